@@ -1,0 +1,236 @@
+// Settings files: lines of "key: value". Keys match without regard to case
+// at the start of a line; a write replaces the key's first line or appends
+// one, and is on disk, whole, when the call returns.
+#include <windows.h>
+
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "HostInternal.h"
+
+namespace bbhost {
+namespace {
+
+struct SettingsText {
+    std::vector<std::string> lines;  // each with its own line end, the last maybe without
+    unsigned long long size = 0;
+    FILETIME written = {};
+};
+
+std::map<std::string, SettingsText> cache;
+size_t parseCount = 0;
+
+std::string CacheKey(const char* path) {
+    std::string key = path;
+    for (char& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+bool Stat(const char* path, unsigned long long& size, FILETIME& written) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    written = data.ftLastWriteTime;
+    return true;
+}
+
+// The file's lines, parsed again only when its size or time changed.
+const SettingsText* Load(const char* path) {
+    unsigned long long size;
+    FILETIME written;
+    if (!path || !*path || !Stat(path, size, written)) return nullptr;
+    std::string key = CacheKey(path);
+    auto found = cache.find(key);
+    if (found != cache.end() && found->second.size == size &&
+        CompareFileTime(&found->second.written, &written) == 0)
+        return &found->second;
+
+    FILE* file = fopen(path, "rb");
+    if (!file) return nullptr;
+    SettingsText text;
+    text.size = size;
+    text.written = written;
+    std::string line;
+    int c;
+    while ((c = getc(file)) != EOF) {
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') {
+            text.lines.push_back(std::move(line));
+            line.clear();
+        }
+    }
+    if (!line.empty()) text.lines.push_back(std::move(line));
+    fclose(file);
+    ++parseCount;
+    return &(cache[key] = std::move(text));
+}
+
+bool KeyStartsLine(const std::string& line, const char* key) {
+    size_t length = strlen(key);
+    return length > 0 && line.size() >= length && _strnicmp(line.c_str(), key, length) == 0;
+}
+
+// The value behind the key: blanks around it and the line end dropped.
+bool FindValue(const char* path, const char* key, std::string& value) {
+    if (!key) return false;
+    const SettingsText* text = Load(path);
+    if (!text) return false;
+    for (const std::string& line : text->lines) {
+        if (!KeyStartsLine(line, key)) continue;
+        size_t begin = strlen(key);
+        size_t end = line.size();
+        while (begin < end && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
+        while (end > begin && strchr(" \t\r\n", line[end - 1])) --end;
+        value.assign(line, begin, end - begin);
+        return true;
+    }
+    return false;
+}
+
+void RecordRead(const char* path, const char* key) {
+    Host().records.reads.push_back({path ? path : "", key ? key : ""});
+}
+
+// A line break inside a key or value would start a line of its own.
+std::string OneLine(const char* text) {
+    std::string line = text ? text : "";
+    for (char& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    return line;
+}
+
+bool WriteWhole(const char* path, const std::vector<std::string>& lines) {
+    std::string folder = path;
+    size_t slash = folder.find_last_of("\\/");
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+    char temporary[MAX_PATH];
+    if (!GetTempFileNameA(folder.c_str(), "bbs", 0, temporary)) return false;
+    bool written = false;
+    if (FILE* file = fopen(temporary, "wb")) {
+        written = true;
+        for (const std::string& line : lines)
+            written = written && fwrite(line.data(), 1, line.size(), file) == line.size();
+        written = fflush(file) == 0 && _commit(_fileno(file)) == 0 && written;
+        written = fclose(file) == 0 && written;
+    }
+    if (written && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DeleteFileA(temporary);
+    return false;
+}
+
+void Write(const char* path, const char* key, const std::string& value) {
+    Host().records.writes.push_back({path ? path : "", key ? key : "", value});
+    if (!path || !*path || !key || !*key) return;
+    std::vector<std::string> lines;
+    if (const SettingsText* text = Load(path)) lines = text->lines;
+    // New lines take the file's own line end; a new file gets the system's.
+    std::string lineEnd = "\r\n";
+    if (!lines.empty() && lines.front().size() >= 1 && lines.front().back() == '\n' &&
+        (lines.front().size() < 2 || lines.front()[lines.front().size() - 2] != '\r'))
+        lineEnd = "\n";
+    std::string newLine = OneLine(key) + " " + OneLine(value.c_str()) + lineEnd;
+    bool replaced = false;
+    for (std::string& line : lines) {
+        if (!KeyStartsLine(line, key)) continue;
+        line = newLine;
+        replaced = true;
+        break;
+    }
+    if (!replaced) {
+        if (!lines.empty() && lines.back().back() != '\n') lines.back() += lineEnd;
+        lines.push_back(newLine);
+    }
+    WriteWhole(path, lines);
+    cache.erase(CacheKey(path));
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#rrggbb" or "#rgb".
+bool ParseColor(const std::string& text, COLORREF& color) {
+    std::string hex = text;
+    if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
+    if (hex.size() != 3 && hex.size() != 6) return false;
+    int digits[6];
+    for (size_t i = 0; i < hex.size(); ++i)
+        if ((digits[i] = HexDigit(hex[i])) < 0) return false;
+    int r, g, b;
+    if (hex.size() == 3) {
+        r = digits[0] * 17, g = digits[1] * 17, b = digits[2] * 17;
+    } else {
+        r = digits[0] * 16 + digits[1], g = digits[2] * 16 + digits[3], b = digits[4] * 16 + digits[5];
+    }
+    color = RGB(r, g, b);
+    return true;
+}
+
+}  // namespace
+
+size_t SettingsParseCount() { return parseCount; }
+
+}  // namespace bbhost
+
+using namespace bbhost;
+
+BBAPI int __cdecl ReadInt(const char* path, const char* key, int def) {
+    RecordRead(path, key);
+    std::string value;
+    if (!FindValue(path, key, value)) return def;
+    const char* text = value.c_str();
+    char* end = nullptr;
+    long number = strtol(text, &end, 10);
+    return end == text ? def : static_cast<int>(number);
+}
+
+BBAPI bool __cdecl ReadBool(const char* path, const char* key, bool def) {
+    RecordRead(path, key);
+    std::string value;
+    if (!FindValue(path, key, value)) return def;
+    if (_stricmp(value.c_str(), "true") == 0) return true;
+    if (_stricmp(value.c_str(), "false") == 0) return false;
+    return def;
+}
+
+BBAPI COLORREF __cdecl ReadColor(const char* path, const char* key, const char* def) {
+    RecordRead(path, key);
+    std::string value;
+    COLORREF color = 0;
+    if (FindValue(path, key, value) && ParseColor(value, color)) return color;
+    return ParseColor(def ? def : "", color) ? color : 0;
+}
+
+BBAPI const char* __cdecl ReadString(const char* path, const char* key, const char* def) {
+    static std::string lastString;
+    RecordRead(path, key);
+    std::string value;
+    if (FindValue(path, key, value)) lastString = value; else lastString = def ? def : "";
+    return lastString.c_str();
+}
+
+BBAPI void __cdecl WriteInt(const char* path, const char* key, int value) { Write(path, key, std::to_string(value)); }
+
+BBAPI void __cdecl WriteBool(const char* path, const char* key, bool value) { Write(path, key, value ? "true" : "false"); }
+
+BBAPI void __cdecl WriteString(const char* path, const char* key, const char* value) {
+    Write(path, key, value ? value : "");
+}
+
+BBAPI bool __cdecl FileExists(const char* path) {
+    if (!path || !*path) return false;
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+BBAPI bool __cdecl IsInString(const char* line, const char* text) {
+    return line && text && strstr(line, text) != nullptr;
+}

@@ -1,0 +1,130 @@
+// The entry points the host calls, and the plugin-wide objects they work on.
+#include <windows.h>
+#include <objbase.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/PluginState.h"
+#include "panel/PanelWindow.h"
+#include "settings/SettingsFile.h"
+#include "style/Style.h"
+#include "tab/ShelfTab.h"
+
+#define PLUGIN_EXPORT extern "C"
+
+namespace {
+
+using TabList = std::vector<std::unique_ptr<ShelfTab>>;
+
+// Made when the module loads, in this order, before the host calls anything.
+std::unique_ptr<PluginState> plugin = std::make_unique<PluginState>();
+std::unique_ptr<StyleRecord> tabStyle = std::make_unique<StyleRecord>();
+std::unique_ptr<TabList> tabs = std::make_unique<TabList>();
+
+// Each load of the module serves one start and one end.
+enum class Lifecycle { Loaded, Running, Failed, Ended };
+Lifecycle lifecycle = Lifecycle::Loaded;
+bool comInitialized = false;
+
+bool RegisterOneClass(UINT classStyle, WNDPROC procedure, const char* className) {
+    WNDCLASSA windowClass = {};
+    windowClass.style = classStyle;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.cbWndExtra = sizeof(LONG);
+    windowClass.hInstance = plugin->instance;
+    windowClass.lpszClassName = className;
+    if (RegisterClassA(&windowClass)) return true;
+    DWORD code = GetLastError();
+    // A class left by an earlier load of the module serves as well.
+    if (code == ERROR_CLASS_ALREADY_EXISTS) return true;
+    ShowErrorBox(*plugin, code);
+    return false;
+}
+
+bool RegisterWindowClasses() {
+    return RegisterOneClass(0, ShelfTab::ClassProc, plugin->name) &&
+           RegisterOneClass(CS_DBLCLKS, PanelClassProc, info::kPanelClassName);
+}
+
+void UnregisterWindowClasses(HINSTANCE instance) {
+    UnregisterClassA(info::kName, instance);
+    UnregisterClassA(info::kPanelClassName, instance);
+}
+
+void CreateTabs(int count) {
+    for (int n = 0; n < count; ++n) {
+        auto tab = std::make_unique<ShelfTab>();
+        if (tab->Create(*plugin, *tabStyle) != 0) return;
+        tabs->push_back(std::move(tab));
+    }
+}
+
+void DestroyTabs() {
+    for (auto& tab : *tabs) tab->Destroy();
+    tabs->clear();
+}
+
+}  // namespace
+
+PLUGIN_EXPORT int beginPlugin(HINSTANCE instance) {
+    if (lifecycle != Lifecycle::Loaded) return 1;
+    lifecycle = Lifecycle::Failed;
+    plugin->instance = instance;
+    plugin->SetInfoTexts();
+    LocateSettingsFile(*plugin, instance);
+    ReadGlobalSettings(*plugin);
+    if (!RegisterWindowClasses()) return 1;
+
+    int count = CountShelves(*plugin);
+    plugin->shelfCount = 0;
+    LoadStyle(*tabStyle, "button");
+    CreateTabs(count);
+    if (static_cast<int>(tabs->size()) != count) {
+        DestroyTabs();
+        plugin->shelfCount = 0;
+        UnregisterWindowClasses(instance);
+        return 1;
+    }
+
+    HRESULT result = CoInitialize(nullptr);
+    comInitialized = SUCCEEDED(result);
+    lifecycle = Lifecycle::Running;
+    return 0;
+}
+
+PLUGIN_EXPORT int beginSlitPlugin(HINSTANCE instance, HWND /*slitWindow*/) {
+    SendMessageA(GetBBWnd(), HostNotice, 0, reinterpret_cast<LPARAM>("Tuckrack -> Not a slit plugin!"));
+    return beginPlugin(instance);
+}
+
+PLUGIN_EXPORT int beginPluginEx(HINSTANCE instance, HWND slitWindow) {
+    return beginSlitPlugin(instance, slitWindow);
+}
+
+PLUGIN_EXPORT void endPlugin(HINSTANCE instance) {
+    if (lifecycle == Lifecycle::Ended) return;
+    lifecycle = Lifecycle::Ended;
+    if (comInitialized) CoUninitialize();
+    comInitialized = false;
+    DestroyTabs();
+    tabs.reset();
+    UnregisterWindowClasses(instance);
+    tabStyle.reset();
+    plugin.reset();
+}
+
+PLUGIN_EXPORT const char* pluginInfo(int type) {
+    switch (type) {
+        case 1: return info::kName;
+        case 2: return info::kVersion;
+        case 3: return info::kAuthor;
+        case 4: return info::kReleaseDate;
+        case 5: return info::kLink;
+        case 6: return info::kContact;
+        case 7: return info::kBroadcasts;
+        default: return info::kNameAndVersion;
+    }
+}
+
+PLUGIN_EXPORT void SetTaskWorkspace() {}

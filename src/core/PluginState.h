@@ -1,0 +1,59 @@
+// The one plugin-wide record, made when the module loads.
+#pragma once
+
+#include <windows.h>
+
+#include "core/HostApi.h"
+#include "core/Text.h"
+
+struct PluginState {
+    char dllFolder[kPathSize] = {};   // the module's folder, with its trailing backslash
+    HWND hostWindow = nullptr;
+    HINSTANCE instance = nullptr;
+    const char* name = nullptr;
+    const char* nameAndVersion = nullptr;
+    const char* version = nullptr;
+    const char* author = nullptr;
+    const char* releaseDate = nullptr;
+    const char* link = nullptr;
+    const char* contact = nullptr;
+    const char* aboutFormat = nullptr;
+    bool transparencySupported = false;
+    bool togglePlugins = true;
+    bool drawBorders = true;
+    bool doubleClick = false;
+    int shelfCount = 0;
+    int alpha = 160;
+    char settingsPath[kPathSize] = {};
+    // The tab menu now shown; only mainMenu is released, with its submenus.
+    Menu* mainMenu = nullptr;
+    Menu* configMenu = nullptr;
+    Menu* sizeMenu = nullptr;
+
+    PluginState();
+    PluginState(const PluginState&) = delete;
+    PluginState& operator=(const PluginState&) = delete;
+
+    // Fills the info texts.
+    void SetInfoTexts();
+    // Releases the tab menu, if one is shown.
+    void ReleaseTabMenu();
+};
+
+// The info texts and the About box's format.
+namespace info {
+constexpr char kName[] = "Tuckrack";
+constexpr char kNameAndVersion[] = "Tuckrack v1.1";
+constexpr char kVersion[] = "v1.1";
+constexpr char kAuthor[] = "The Tuckrack developers";
+constexpr char kReleaseDate[] = "2026-12-18";
+constexpr char kLink[] = "https://tuckrack.example.org/";
+constexpr char kContact[] = "tuckrack@example.org";
+constexpr char kBroadcasts[] = "@TuckrackAbout 1";
+constexpr char kAboutFormat[] = "%s\n\n\xA9 2026 The Tuckrack developers\n%s\n";
+constexpr char kPanelClassName[] = "Tuckrack-Shelf";
+}  // namespace info
+
+bool SupportsTransparency();
+void ShowAboutBox(const PluginState& plugin);
+void ShowErrorBox(const PluginState& plugin, DWORD code);

@@ -1,0 +1,99 @@
+#include "settings/SettingsFile.h"
+
+#include "core/PluginState.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsScan.h"
+#include "tab/ShelfTab.h"
+
+namespace {
+
+bool IsIconSize(int size) { return size == 16 || size == 32 || size == 48 || size == 64; }
+
+std::string ShelfKey(const char* pattern, int shelf) {
+    char key[kLineSize];
+    FormatText(key, pattern, shelf);
+    return key;
+}
+
+}  // namespace
+
+void LocateSettingsFile(PluginState& plugin, HINSTANCE instance) {
+    DWORD length = GetModuleFileNameA(instance, plugin.dllFolder, kPathSize);
+    // A path cut to fit the buffer would name another folder: then the
+    // module's folder stays unknown and only the host's folder is searched.
+    if (length == 0 || length >= static_cast<DWORD>(kPathSize)) {
+        plugin.dllFolder[0] = '\0';
+    } else {
+        char* slash = strrchr(plugin.dllFolder, '\\');
+        if (slash) slash[1] = '\0'; else plugin.dllFolder[0] = '\0';
+    }
+    FindSettingsFile(plugin);
+}
+
+bool FindSettingsFile(PluginState& plugin) {
+    char candidate[kPathSize];
+    if (plugin.dllFolder[0] && JoinPath(candidate, plugin.dllFolder, kSettingsFileName) && FileExists(candidate)) {
+        CopyText(plugin.settingsPath, candidate);
+        return true;
+    }
+    char hostFolder[kPathSize] = {};
+    if (GetBlackboxPath(hostFolder, kPathSize)) {
+        hostFolder[kPathSize - 1] = '\0';
+        if (hostFolder[0] && JoinPath(candidate, hostFolder, kSettingsFileName) && FileExists(candidate)) {
+            CopyText(plugin.settingsPath, candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EnsureSettingsFile(PluginState& plugin) {
+    if (!FindSettingsFile(plugin)) WriteDefaultSettings(plugin);
+}
+
+void WriteDefaultSettings(PluginState& plugin) {
+    // Without a usable module folder there is nowhere to put the file; the
+    // plugin then runs on defaults and shows no shelf.
+    if (!plugin.dllFolder[0] || !JoinPath(plugin.settingsPath, plugin.dllFolder, kSettingsFileName)) {
+        plugin.settingsPath[0] = '\0';
+        return;
+    }
+    const char* path = plugin.settingsPath;
+    WriteInt(path, kAlphaKey, kDefaultAlpha);
+    WriteBool(path, kToggleKey, true);
+    WriteBool(path, kBorderKey, true);
+    WriteBool(path, kDoubleClickKey, false);
+    WriteInt(path, ShelfKey(kShelfXKey, 1).c_str(), 0);
+    WriteInt(path, ShelfKey(kShelfYKey, 1).c_str(), 0);
+    WriteBool(path, ShelfKey(kShelfTransparentKey, 1).c_str(), false);
+    WriteBool(path, ShelfKey(kShelfAlwaysOnTopKey, 1).c_str(), true);
+    WriteBool(path, ShelfKey(kShelfGlueWindowKey, 1).c_str(), true);
+}
+
+void ReadGlobalSettings(PluginState& plugin) {
+    EnsureSettingsFile(plugin);
+    const char* path = plugin.settingsPath;
+    plugin.alpha = ReadInt(path, kAlphaKey, kDefaultAlpha);
+    plugin.togglePlugins = ReadBool(path, kToggleKey, true);
+    plugin.drawBorders = ReadBool(path, kBorderKey, true);
+    plugin.doubleClick = ReadBool(path, kDoubleClickKey, false);
+    if (plugin.alpha < 0 || plugin.alpha > 255) plugin.alpha = kDefaultAlpha;
+}
+
+int CountShelves(PluginState& plugin) {
+    EnsureSettingsFile(plugin);
+    return CountNumberedKeys(plugin.settingsPath, [](int n) { return ShelfKey(kShelfXKey, n); });
+}
+
+void ReadShelfSettings(ShelfTab& tab) {
+    const char* path = tab.plugin->settingsPath;
+    int shelf = tab.index;
+    tab.x = ReadInt(path, ShelfKey(kShelfXKey, shelf).c_str(), 0);
+    tab.y = ReadInt(path, ShelfKey(kShelfYKey, shelf).c_str(), 0);
+    tab.iconSize = ReadInt(path, ShelfKey(kShelfIconSizeKey, shelf).c_str(), kDefaultIconSize);
+    tab.transparent = ReadBool(path, ShelfKey(kShelfTransparentKey, shelf).c_str(), false);
+    tab.alwaysOnTop = ReadBool(path, ShelfKey(kShelfAlwaysOnTopKey, shelf).c_str(), true);
+    tab.glueWindow = ReadBool(path, ShelfKey(kShelfGlueWindowKey, shelf).c_str(), true);
+    tab.tooltip = ReadBool(path, ShelfKey(kShelfTooltipKey, shelf).c_str(), true);
+    if (!IsIconSize(tab.iconSize)) tab.iconSize = kDefaultIconSize;
+}

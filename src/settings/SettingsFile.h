@@ -1,0 +1,20 @@
+// Where the settings file lies, its default content, and the settings read
+// from it. Single keys go through the host's read and write functions.
+#pragma once
+
+#include <windows.h>
+
+struct PluginState;
+class ShelfTab;
+
+void LocateSettingsFile(PluginState& plugin, HINSTANCE instance);
+bool FindSettingsFile(PluginState& plugin);
+void EnsureSettingsFile(PluginState& plugin);
+void WriteDefaultSettings(PluginState& plugin);
+void ReadGlobalSettings(PluginState& plugin);
+int CountShelves(PluginState& plugin);
+void ReadShelfSettings(ShelfTab& tab);
+
+// Rewrites the file without every line in which text occurs. The new content
+// replaces the file in one step; on any failure the file stays as it was.
+void RemoveSettingsLines(const char* path, const char* text);

@@ -1,0 +1,30 @@
+// The keys of the settings file. Patterns take the shelf number first and,
+// for icon keys, the icon number second; both count from 1.
+#pragma once
+
+constexpr char kSettingsFileName[] = "Tuckrack.rc";
+
+constexpr char kAlphaKey[] = "tuckrack.alpha:";
+constexpr char kToggleKey[] = "tuckrack.toggle:";
+constexpr char kBorderKey[] = "tuckrack.border:";
+constexpr char kDoubleClickKey[] = "tuckrack.dblClick:";
+
+constexpr char kShelfXKey[] = "tuckrack.shelf%d.x:";
+constexpr char kShelfYKey[] = "tuckrack.shelf%d.y:";
+constexpr char kShelfIconSizeKey[] = "tuckrack.shelf%d.iconSize:";
+constexpr char kShelfTransparentKey[] = "tuckrack.shelf%d.transparent:";
+constexpr char kShelfAlwaysOnTopKey[] = "tuckrack.shelf%d.alwaysOnTop:";
+constexpr char kShelfGlueWindowKey[] = "tuckrack.shelf%d.glueWindow:";
+constexpr char kShelfTooltipKey[] = "tuckrack.shelf%d.tooltip:";
+constexpr char kShelfMaxWidthKey[] = "tuckrack.shelf%d.maxWidth:";
+// The toggle commands name their key by its last word.
+constexpr char kShelfKeyPattern[] = "tuckrack.shelf%d.%s:";
+
+constexpr char kIconCommandKey[] = "tuckrack.shelf%d.icon%d.command:";
+constexpr char kIconParamsKey[] = "tuckrack.shelf%d.icon%d.params:";
+constexpr char kIconImageKey[] = "tuckrack.shelf%d.icon%d.image:";
+constexpr char kIconRolloverKey[] = "tuckrack.shelf%d.icon%d.rollover:";
+constexpr char kIconTooltipKey[] = "tuckrack.shelf%d.icon%d.tooltip:";
+
+constexpr int kDefaultAlpha = 160;
+constexpr int kDefaultIconSize = 32;

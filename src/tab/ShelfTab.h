@@ -1,0 +1,45 @@
+// One shelf's tab: a small window glued to an edge of the work area.
+#pragma once
+
+#include <windows.h>
+
+struct PluginState;
+struct StyleRecord;
+
+constexpr int kTabThickness = 15;
+constexpr int kSpacing = 3;
+
+class ShelfTab {
+public:
+    HWND window = nullptr;
+    PluginState* plugin = nullptr;
+    StyleRecord* style = nullptr;
+    int index = 0;
+    int virtualWidth = 0;
+    int virtualHeight = 0;
+    int x = 0;
+    int y = 0;
+    int iconSize = 32;
+    int width = 0;
+    int height = 0;
+    int spacing = kSpacing;
+    bool transparent = false;
+    bool alwaysOnTop = true;
+    bool glueWindow = true;
+    bool panelOpen = false;
+    bool tooltip = true;
+
+    ShelfTab() = default;
+    ShelfTab(const ShelfTab&) = delete;
+    ShelfTab& operator=(const ShelfTab&) = delete;
+
+    // 0 when the window stands, -1 (after the error box) when it cannot be made.
+    int Create(PluginState& plugin, StyleRecord& style);
+    void Destroy();
+
+    // The tab's long side: the icons plus a margin on each side.
+    int Length() const { return iconSize + 2 * spacing; }
+
+    static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};

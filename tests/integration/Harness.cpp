@@ -1,0 +1,272 @@
+#include "Harness.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+HWND hostWindow = nullptr;
+
+// Hooks are per thread and take plain functions; one of each kind lives at a time.
+HHOOK boxHook = nullptr;
+std::vector<CaughtBox>* caughtBoxes = nullptr;
+
+HHOOK failHook = nullptr;
+std::string failClass;
+int failCountdown = 0;
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof(name));
+    return name;
+}
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
+    auto* text = reinterpret_cast<std::string*>(lParam);
+    if (_stricmp(ClassOf(child).c_str(), "Static") != 0) return TRUE;
+    char buffer[4096] = {};
+    GetWindowTextA(child, buffer, sizeof(buffer));
+    if (buffer[0]) {
+        if (!text->empty()) *text += "\n";
+        *text += buffer;
+    }
+    return TRUE;
+}
+
+LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (ClassOf(window) == "#32770" && caughtBoxes) {
+            CaughtBox box;
+            char caption[1024] = {};
+            GetWindowTextA(window, caption, sizeof(caption));
+            box.caption = caption;
+            EnumChildWindows(window, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
+            box.owner = GetWindow(window, GW_OWNER);
+            caughtBoxes->push_back(box);
+            PostMessageA(window, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+LRESULT CALLBACK FailHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && ClassOf(reinterpret_cast<HWND>(wParam)) == failClass && --failCountdown == 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 1;
+    }
+    return CallNextHookEx(failHook, code, wParam, lParam);
+}
+
+BOOL CALLBACK CollectOfClass(HWND window, LPARAM lParam) {
+    auto* found = reinterpret_cast<std::pair<const char*, std::vector<HWND>*>*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && ClassOf(window) == found->first) found->second->push_back(window);
+    return TRUE;
+}
+
+std::string TestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '_';
+    return name;
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string BuiltDllPath() {
+    char full[MAX_PATH] = {};
+    GetFullPathNameA((ProgramFolder() + "..\\Tuckrack.dll").c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+// Wide, prefixed paths: test folders may be longer than the ANSI functions allow.
+std::wstring LongPath(const std::string& path) {
+    int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
+    if (length > 1) MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], length);
+    return wide.size() >= MAX_PATH - 12 && wide.rfind(L"\\\\?\\", 0) != 0 ? L"\\\\?\\" + wide : wide;
+}
+
+std::string Narrow(const wchar_t* text) {
+    int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(length > 0 ? length - 1 : 0, '\0');
+    if (length > 1) WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], length, nullptr, nullptr);
+    return narrow;
+}
+
+std::string ReadFileText(const std::string& path) {
+    std::string text;
+    if (FILE* file = _wfopen(LongPath(path).c_str(), L"rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, n);
+        fclose(file);
+    }
+    return text;
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+    FILE* file = _wfopen(LongPath(path).c_str(), L"wb");
+    ASSERT_NE(file, nullptr) << path;
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+}
+
+bool PathExists(const std::string& path) {
+    return GetFileAttributesW(LongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool MakeFolder(const std::string& path) { return CreateDirectoryW(LongPath(path).c_str(), nullptr) != FALSE; }
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(LongPath(folder + "*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..")) names.push_back(Narrow(data.cFileName));
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void RemoveTree(const std::string& path) {
+    std::wstring wide = LongPath(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        std::string folder = path;
+        if (folder.back() != '\\') folder += "\\";
+        for (const std::string& name : FolderEntries(folder)) RemoveTree(folder + name);
+        RemoveDirectoryW(wide.c_str());
+    } else {
+        DeleteFileW(wide.c_str());
+    }
+}
+
+void PumpPending() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpPending();
+        if (condition()) return true;
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs) return condition();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 50), QS_ALLINPUT);
+    }
+}
+
+std::vector<HWND> WindowsOfClass(const char* className) {
+    std::vector<HWND> windows;
+    std::pair<const char*, std::vector<HWND>*> search(className, &windows);
+    EnumWindows(CollectOfClass, reinterpret_cast<LPARAM>(&search));
+    return windows;
+}
+
+MessageBoxCatcher::MessageBoxCatcher() {
+    caughtBoxes = new std::vector<CaughtBox>;
+    boxHook = SetWindowsHookExA(WH_CBT, BoxHookProc, nullptr, GetCurrentThreadId());
+}
+
+MessageBoxCatcher::~MessageBoxCatcher() {
+    UnhookWindowsHookEx(boxHook);
+    boxHook = nullptr;
+    delete caughtBoxes;
+    caughtBoxes = nullptr;
+}
+
+const std::vector<CaughtBox>& MessageBoxCatcher::Boxes() const { return *caughtBoxes; }
+
+CreateWindowFailer::CreateWindowFailer(const char* className, int nth) {
+    failClass = className;
+    failCountdown = nth;
+    failHook = SetWindowsHookExA(WH_CBT, FailHookProc, nullptr, GetCurrentThreadId());
+}
+
+CreateWindowFailer::~CreateWindowFailer() {
+    UnhookWindowsHookEx(failHook);
+    failHook = nullptr;
+}
+
+void PluginTest::SetUp() {
+    folder_ = ProgramFolder() + "scratch\\" + TestName() + "\\";
+    RemoveTree(folder_);
+    CreateDirectoryA((ProgramFolder() + "scratch").c_str(), nullptr);
+    ASSERT_TRUE(MakeFolder(folder_)) << folder_;
+    MakeFolder(ModuleFolder());
+    MakeFolder(HostFolder());
+    moduleFolder_ = ModuleFolder();
+    bbhost::SetHostFolder(HostFolder());
+    bbhost::SetStyleFile(HostFolder() + "test.style");
+    bbhost::SetExtensionsFile(HostFolder() + "extensions.rc");
+    bbhost::SetExecuteForReal(false);
+    bbhost::ClearRecords();
+    ASSERT_TRUE(IsWindow(hostWindow)) << "the host window exists before any plugin loads";
+}
+
+void PluginTest::TearDown() {
+    if (module_ && begun_ && !ended_) End();
+    Unload();
+    EXPECT_TRUE(Tabs().empty()) << "no tab window outlives the plugin";
+    if (!HasFailure()) RemoveTree(folder_);
+}
+
+void PluginTest::UseModuleFolder(const std::string& folder) { moduleFolder_ = folder; }
+
+void PluginTest::Load() {
+    std::string target = moduleFolder_ + "Tuckrack.dll";
+    ASSERT_TRUE(CopyFileW(LongPath(BuiltDllPath()).c_str(), LongPath(target).c_str(), FALSE))
+        << BuiltDllPath() << " -> " << target;
+    module_ = LoadLibraryW(LongPath(target).c_str());
+    ASSERT_NE(module_, nullptr) << "LoadLibrary " << target << " error " << GetLastError();
+}
+
+int PluginTest::Begin() { return BeginVariant("beginPlugin"); }
+
+int PluginTest::BeginVariant(const char* entry) {
+    if (!module_) Load();
+    begun_ = true;
+    ended_ = false;
+    if (strcmp(entry, "beginPlugin") == 0) return Entry<int(__cdecl*)(HINSTANCE)>(entry)(module_);
+    return Entry<int(__cdecl*)(HINSTANCE, HWND)>(entry)(module_, nullptr);
+}
+
+void PluginTest::End() {
+    Entry<void(__cdecl*)(HINSTANCE)>("endPlugin")(module_);
+    ended_ = true;
+    PumpPending();
+}
+
+void PluginTest::Unload() {
+    if (module_) FreeLibrary(module_);
+    module_ = nullptr;
+}
+
+const char* PluginTest::Info(int type) const { return Entry<const char*(__cdecl*)(int)>("pluginInfo")(type); }
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    hostWindow = bbhost::CreateHostWindow(GetModuleHandleA(nullptr), false);
+    int result = RUN_ALL_TESTS();
+    bbhost::DestroyHostWindow();
+    return result;
+}

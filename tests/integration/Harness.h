@@ -1,0 +1,96 @@
+// What the integration tests share: the built DLL, a fresh folder per test
+// with its own copy of it, the host's knobs, a message pump, and hooks that
+// catch message boxes and make window creation fail.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "HostControl.h"
+
+// Full Windows path of the Tuckrack.dll the build made.
+std::string BuiltDllPath();
+// The folder of the test program, with a trailing backslash.
+std::string ProgramFolder();
+
+std::string ReadFileText(const std::string& path);
+void WriteFileText(const std::string& path, const std::string& text);
+bool PathExists(const std::string& path);
+bool MakeFolder(const std::string& path);
+std::vector<std::string> FolderEntries(const std::string& folder);
+void RemoveTree(const std::string& path);
+
+// Runs messages until the condition holds or the time is up; the answer is the condition's.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+// Runs the messages now waiting.
+void PumpPending();
+
+// Top-level windows of this process with the class name.
+std::vector<HWND> WindowsOfClass(const char* className);
+
+struct CaughtBox {
+    std::string caption, text;
+    HWND owner;
+};
+
+// Closes every message box shown on this thread while it lives, and keeps what it showed.
+class MessageBoxCatcher {
+public:
+    MessageBoxCatcher();
+    ~MessageBoxCatcher();
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+    const std::vector<CaughtBox>& Boxes() const;
+};
+
+// Makes the nth creation (from 1) of a window of the class fail, on this thread.
+class CreateWindowFailer {
+public:
+    CreateWindowFailer(const char* className, int nth);
+    ~CreateWindowFailer();
+    CreateWindowFailer(const CreateWindowFailer&) = delete;
+    CreateWindowFailer& operator=(const CreateWindowFailer&) = delete;
+};
+
+// A fresh folder per test: module\ holds a copy of the real DLL, host\ is the
+// host's folder. The plugin is driven only through its exports.
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string ModuleFolder() const { return folder_ + "module\\"; }
+    std::string HostFolder() const { return folder_ + "host\\"; }
+    std::string ModuleSettings() const { return ModuleFolder() + "Tuckrack.rc"; }
+    std::string HostSettings() const { return HostFolder() + "Tuckrack.rc"; }
+    const std::string& Folder() const { return folder_; }
+
+    // Puts the DLL copy at another path (before Load).
+    void UseModuleFolder(const std::string& folder);
+
+    void Load();
+    int Begin();                 // beginPlugin
+    int BeginVariant(const char* entry);  // beginPluginEx or beginSlitPlugin
+    void End();
+    void Unload();
+    HMODULE Module() const { return module_; }
+    template <typename F>
+    F Entry(const char* name) const {
+        return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
+    }
+    const char* Info(int type) const;
+
+    std::vector<HWND> Tabs() const { return WindowsOfClass("Tuckrack"); }
+
+private:
+    std::string folder_;
+    std::string moduleFolder_;
+    HMODULE module_ = nullptr;
+    bool begun_ = false;
+    bool ended_ = false;
+};

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build and run Tuckrack:
+# the i686 mingw-w64 cross compiler, Wine (with its 32-bit half), a virtual
+# display, CMake, Ninja and ImageMagick. Quiet and quick when all is there.
+set -euo pipefail
+
+packages=(g++-mingw-w64-i686 wine wine32 wine64 xvfb xauth cmake ninja-build imagemagick googletest)
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  # wine32 is an i386 package; dpkg-query needs the architecture to find it.
+  q="$p"; [ "$p" = wine32 ] && q="wine32:i386"
+  status=$(dpkg-query -W -f='${Status}' "$q" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq >/dev/null
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]/wine32/wine32:i386}" >/dev/null
+fi
