@@ -84,6 +84,9 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_ERASEBKGND:
             return 1;
+        case WM_KEYDOWN:
+            if (Host().demo && wParam == VK_ESCAPE) DestroyWindow(window);
+            return 0;
         case WM_DESTROY:
             if (Host().demo) PostQuitMessage(0);
             return 0;
