@@ -3,11 +3,10 @@
 
 #include <windows.h>
 
+#include "tab/TabGeometry.h"
+
 struct PluginState;
 struct StyleRecord;
-
-constexpr int kTabThickness = 15;
-constexpr int kSpacing = 3;
 
 class ShelfTab {
 public:

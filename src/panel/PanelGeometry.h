@@ -1,0 +1,62 @@
+// Where an open shelf's panel goes, where each icon lies in it and which icon
+// a point falls on. Integer arithmetic on rectangles, so the panel window
+// reads the work area and the tab's rectangle afresh and hands them here.
+#pragma once
+
+#include <cstdint>
+
+#include "tab/TabGeometry.h"
+
+// HitTest's answer for a point on no icon.
+constexpr int32_t kNoIcon = -1;
+
+// The tab window's screen rectangle as GetWindowRect gives it: right and
+// bottom exclusive.
+struct TabRect {
+    int32_t left, top, right, bottom;
+};
+
+struct PanelMetrics {
+    int32_t spacing;   // the margin around the icons and the gap between them
+    int32_t iconSize;  // the edge of a square icon
+    int32_t iconCount;
+};
+
+// The panel window's screen rectangle.
+struct PanelBounds {
+    int32_t x, y, width, height;
+};
+
+// A cell's top-left corner in panel client pixels.
+struct CellOrigin {
+    int32_t left, top;
+};
+
+inline bool operator==(const PanelBounds& a, const PanelBounds& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+inline bool operator==(const CellOrigin& a, const CellOrigin& b) { return a.left == b.left && a.top == b.top; }
+
+// The panel's extent across the strip; equal to the tab's long side.
+inline int32_t PanelThickness(const PanelMetrics& metrics) { return metrics.iconSize + 2 * metrics.spacing; }
+// From one icon cell to the next.
+inline int32_t IconStep(const PanelMetrics& metrics) { return metrics.iconSize + metrics.spacing; }
+// The panel's long side when it is just long enough for its icons.
+inline int32_t StripLength(const PanelMetrics& metrics) {
+    return metrics.spacing + metrics.iconCount * IconStep(metrics);
+}
+
+// An upright tab (as tall as the panel is thick) opens a row beside it, any
+// other tab a column above or below it, each towards the farther work-area
+// edge (ties go left and up). In full-width mode the strip runs from the tab
+// to that edge.
+PanelBounds LayoutPanel(const WorkArea& workArea, const TabRect& tab, const PanelMetrics& metrics, bool maxWidth);
+
+// The corner of icon position's cell. The panel's own shape decides the
+// direction: taller than wide is a column, anything else a row.
+CellOrigin IconCell(int32_t position, int32_t width, int32_t height, const PanelMetrics& metrics);
+
+// The position of the icon under client point (x, y) of a width x height
+// panel, or kNoIcon. The tab's shape decides the direction of the strip.
+int32_t HitTest(int32_t x, int32_t y, int32_t width, int32_t height, int32_t tabWidth, int32_t tabHeight,
+                const PanelMetrics& metrics);

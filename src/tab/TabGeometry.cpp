@@ -1,0 +1,91 @@
+#include "tab/TabGeometry.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+void StandUpright(TabPosition& position, int32_t length) {
+    position.cx = kTabThickness;
+    position.cy = length;
+}
+
+void LieDown(TabPosition& position, int32_t length) {
+    position.cx = length;
+    position.cy = kTabThickness;
+}
+
+// Turning a tab in a corner can push its new long side past the other edge;
+// sliding it back keeps the edge it was turned for.
+void ShiftInside(TabPosition& position, const WorkArea& workArea) {
+    position.x = std::max(workArea.left, std::min(position.x, workArea.right - position.cx));
+    position.y = std::max(workArea.top, std::min(position.y, workArea.bottom - position.cy));
+}
+
+}  // namespace
+
+void GlueToEdge(TabPosition& position, const WorkArea& workArea) {
+    const int32_t dTop = position.y - workArea.top;
+    const int32_t dBottom = position.y + position.cy - workArea.bottom;
+    const int32_t dLeft = position.x - workArea.left;
+    const int32_t dRight = position.x + position.cx - workArea.right;
+    const int32_t dv = std::abs(dBottom) < std::abs(dTop) ? dBottom : dTop;
+    const int32_t dh = std::abs(dRight) < std::abs(dLeft) ? dRight : dLeft;
+    if (std::abs(dh) < std::abs(dv))
+        position.x -= dh;
+    else
+        position.y -= dv;
+}
+
+void ApplyEdgeOrientation(TabPosition& position, const WorkArea& workArea, int32_t length) {
+    // Each rule sees what the rules before it left, so in the top-left corner
+    // the top edge has the last word and the tab lies.
+    if (position.x == workArea.left) StandUpright(position, length);
+    if (position.y == workArea.top) LieDown(position, length);
+    if (position.x + position.cx == workArea.right) {
+        StandUpright(position, length);
+        position.x = workArea.right - kTabThickness;
+    }
+    if (position.y + position.cy == workArea.bottom) {
+        LieDown(position, length);
+        position.y = workArea.bottom - kTabThickness;
+    }
+    ShiftInside(position, workArea);
+}
+
+void ClampToWorkArea(TabPosition& position, const WorkArea& workArea, int32_t length) {
+    if (position.x <= workArea.left) {
+        position.x = workArea.left;
+        StandUpright(position, length);
+    }
+    if (position.y <= workArea.top) {
+        position.y = workArea.top;
+        LieDown(position, length);
+    }
+    // Turned before it is placed, so the tab ends flush with the edge it was
+    // pushed against whatever shape it arrived in.
+    if (position.x + position.cx >= workArea.right) {
+        StandUpright(position, length);
+        position.x = workArea.right - kTabThickness;
+    }
+    if (position.y + position.cy >= workArea.bottom) {
+        LieDown(position, length);
+        position.y = workArea.bottom - kTabThickness;
+    }
+    ShiftInside(position, workArea);
+}
+
+TabPoint ShiftOnDisplayChange(int32_t x, int32_t y, int32_t oldWidth, int32_t oldHeight, int32_t newWidth,
+                              int32_t newHeight) {
+    if (x > oldWidth / 2) x += newWidth - oldWidth;
+    if (y > oldHeight / 2) y += newHeight - oldHeight;
+    return {x, y};
+}
+
+TabSize ResizeTab(int32_t width, int32_t height, int32_t length) {
+    if (width >= height)
+        width = length;
+    else
+        height = length;
+    return {width, height};
+}
