@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "HostInternal.h"
 
@@ -17,6 +18,9 @@ namespace {
 
 struct SettingsText {
     std::vector<std::string> lines;  // each with its own line end, the last maybe without
+    // Lower-case text up to and including a line's first colon, to the first
+    // line that has it: a key whose only colon ends it starts exactly those lines.
+    std::unordered_map<std::string, size_t> firstLineOfKey;
     unsigned long long size = 0;
     FILETIME written = {};
 };
@@ -24,11 +28,12 @@ struct SettingsText {
 std::map<std::string, SettingsText> cache;
 size_t parseCount = 0;
 
-std::string CacheKey(const char* path) {
-    std::string key = path;
-    for (char& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return key;
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return text;
 }
+
+std::string CacheKey(const char* path) { return Lower(path); }
 
 bool Stat(const char* path, unsigned long long& size, FILETIME& written) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -66,6 +71,10 @@ const SettingsText* Load(const char* path) {
     }
     if (!line.empty()) text.lines.push_back(std::move(line));
     fclose(file);
+    for (size_t n = 0; n < text.lines.size(); ++n) {
+        size_t colon = text.lines[n].find(':');
+        if (colon != std::string::npos) text.firstLineOfKey.emplace(Lower(text.lines[n].substr(0, colon + 1)), n);
+    }
     ++parseCount;
     return &(cache[key] = std::move(text));
 }
@@ -80,7 +89,16 @@ bool FindValue(const char* path, const char* key, std::string& value) {
     if (!key) return false;
     const SettingsText* text = Load(path);
     if (!text) return false;
-    for (const std::string& line : text->lines) {
+    const char* colon = strchr(key, ':');
+    bool indexed = colon && colon[1] == '\0';
+    size_t first = 0;
+    if (indexed) {
+        auto found = text->firstLineOfKey.find(Lower(key));
+        if (found == text->firstLineOfKey.end()) return false;
+        first = found->second;
+    }
+    for (size_t n = first; n < text->lines.size(); ++n) {
+        const std::string& line = text->lines[n];
         if (!KeyStartsLine(line, key)) continue;
         size_t begin = strlen(key);
         size_t end = line.size();

@@ -25,3 +25,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
   "${sudo[@]}" apt-get update -qq >/dev/null
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]/wine32/wine32:i386}" >/dev/null
 fi
+
+# The project's own Wine prefix, in the build folder; never ~/.wine.
+bash "$(dirname "${BASH_SOURCE[0]}")/../cmake/wine-prefix.sh" "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/wineprefix"

@@ -1,5 +1,6 @@
 #include "style/Style.h"
 
+#include "core/Handles.h"
 #include "core/Text.h"
 
 namespace {
@@ -49,4 +50,25 @@ void LoadStyle(StyleRecord& style, const char* elementName) {
         style.elementColor = ElementColor(path, elementName, "color", "toolbar.color:", "#FFFFFF");
         style.elementColorTo = ElementColor(path, elementName, "colorTo", "toolbar.colorTo:", "#000000");
     }
+}
+
+void PaintTexture(HDC dc, const RECT& rect, const StyleRecord& style, bool drawBorders) {
+    const TextureItem* texture = style.parentRelative ? style.toolbarTexture.get() : style.elementTexture.get();
+    if (!texture) return;
+    COLORREF from = style.parentRelative ? style.toolbarColor : style.elementColor;
+    COLORREF to = style.parentRelative ? style.toolbarColorTo : style.elementColorTo;
+    MakeGradient(dc, rect, texture->gradientType, from, to, texture->interlaced, texture->bevelStyle,
+                 texture->bevelPosition, style.bevelWidth, style.borderColor, drawBorders ? style.borderWidth : 0);
+}
+
+void PaintWindow(HWND window, int width, int height, const StyleRecord& style, bool drawBorders,
+                 const std::function<void(HDC)>& drawContents) {
+    PaintScope paint(window);
+    MemoryBitmap buffer(paint.Dc(), width, height);
+    if (!buffer.Ready()) return;
+    RECT client;
+    GetClientRect(window, &client);
+    PaintTexture(buffer.Dc(), client, style, drawBorders);
+    if (drawContents) drawContents(buffer.Dc());
+    BitBlt(paint.Dc(), 0, 0, width, height, buffer.Dc(), 0, 0, SRCCOPY);
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/HostApi.h"
@@ -22,3 +23,12 @@ struct StyleRecord {
 
 // Fills the record from the host's current style file for "button" or "label".
 void LoadStyle(StyleRecord& style, const char* elementName);
+
+// Paints rect with the style's texture, bevel and, when drawBorders, its border.
+void PaintTexture(HDC dc, const RECT& rect, const StyleRecord& style, bool drawBorders);
+
+// Answers WM_PAINT without flicker: the background, then drawContents (the
+// panel's icons), go into a bitmap of width x height that reaches the window
+// in one copy.
+void PaintWindow(HWND window, int width, int height, const StyleRecord& style, bool drawBorders,
+                 const std::function<void(HDC)>& drawContents = {});

@@ -1,0 +1,103 @@
+// Owners for system handles and COM pointers: none can be copied, and each
+// releases what it holds on every way out of a scope.
+#pragma once
+
+#include <windows.h>
+#include <objbase.h>
+
+// A memory device context with a bitmap selected into it. The old bitmap
+// goes back before the context is deleted, and the bitmap goes last.
+class MemoryBitmap {
+public:
+    MemoryBitmap(HDC compatibleWith, int width, int height)
+        : dc_(CreateCompatibleDC(nullptr)),
+          bitmap_(compatibleWith && width > 0 && height > 0 ? CreateCompatibleBitmap(compatibleWith, width, height)
+                                                            : nullptr) {
+        if (dc_ && bitmap_) old_ = SelectObject(dc_, bitmap_);
+    }
+    ~MemoryBitmap() {
+        if (old_) SelectObject(dc_, old_);
+        if (dc_) DeleteDC(dc_);
+        if (bitmap_) DeleteObject(bitmap_);
+    }
+    MemoryBitmap(const MemoryBitmap&) = delete;
+    MemoryBitmap& operator=(const MemoryBitmap&) = delete;
+
+    bool Ready() const { return old_ != nullptr; }
+    HDC Dc() const { return dc_; }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_ = nullptr;
+};
+
+// BeginPaint and EndPaint as a pair.
+class PaintScope {
+public:
+    explicit PaintScope(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintScope() { EndPaint(window_, &paint_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC Dc() const { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_ = {};
+    HDC dc_;
+};
+
+class IconHandle {
+public:
+    explicit IconHandle(HICON icon = nullptr) : icon_(icon) {}
+    ~IconHandle() { Reset(); }
+    IconHandle(IconHandle&& other) noexcept : icon_(other.icon_) { other.icon_ = nullptr; }
+    IconHandle& operator=(IconHandle&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            icon_ = other.icon_;
+            other.icon_ = nullptr;
+        }
+        return *this;
+    }
+    IconHandle(const IconHandle&) = delete;
+    IconHandle& operator=(const IconHandle&) = delete;
+
+    HICON Get() const { return icon_; }
+    void Reset() {
+        if (icon_) DestroyIcon(icon_);
+        icon_ = nullptr;
+    }
+
+private:
+    HICON icon_;
+};
+
+template <typename T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr() { Reset(); }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+
+    T* Get() const { return pointer_; }
+    T* operator->() const { return pointer_; }
+    explicit operator bool() const { return pointer_ != nullptr; }
+    // For functions that hand out a new reference.
+    void** Out() {
+        Reset();
+        return reinterpret_cast<void**>(&pointer_);
+    }
+    template <typename U>
+    bool QueryInterface(REFIID iid, ComPtr<U>& target) const {
+        return pointer_ && SUCCEEDED(pointer_->QueryInterface(iid, target.Out())) && target;
+    }
+    void Reset() {
+        if (pointer_) pointer_->Release();
+        pointer_ = nullptr;
+    }
+
+private:
+    T* pointer_ = nullptr;
+};

@@ -1,0 +1,45 @@
+// A shelf's icons: five keys each in the settings file, and the list an open
+// panel loads from them. Every change goes to the file first; the list is
+// then loaded anew.
+#pragma once
+
+#include "core/Text.h"
+
+struct IconEntry {
+    IconEntry* next = nullptr;
+    char command[kPathSize] = {};
+    char params[kPathSize] = {};
+    char image[kPathSize] = {};
+    char rollover[kPathSize] = {};
+    char tooltip[kPathSize] = {};
+
+    // An empty image shows the command's icon; an empty tooltip is the
+    // command's file name.
+    IconEntry(const char* command, const char* params, const char* image, const char* rollover,
+              const char* tooltip);
+};
+
+class IconList {
+public:
+    IconEntry* head = nullptr;
+
+    IconList() = default;
+    ~IconList() { Clear(); }
+    IconList(const IconList&) = delete;
+    IconList& operator=(const IconList&) = delete;
+
+    // False when no memory could be had for the entry; the list is then unchanged.
+    bool Append(const char* command, const char* params, const char* image, const char* rollover,
+                const char* tooltip);
+    void Clear();
+    // The entry at a position counted from 0, or null.
+    const IconEntry* At(int position) const;
+};
+
+class ShelfPanel;
+
+int CountIcons(const ShelfPanel& panel);
+void LoadIconList(ShelfPanel& panel);
+void DeleteIconKeys(ShelfPanel& panel, int position);
+void WriteDroppedFile(ShelfPanel& panel, const char* path, int iconNumber);
+void AddShortcutKeys(ShelfPanel& panel, const char* path, int iconNumber);

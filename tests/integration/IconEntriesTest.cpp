@@ -1,0 +1,320 @@
+// A shelf's icon keys in a real settings file: loading, deleting with
+// renumbering, dropped files and real shortcut files.
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <map>
+#include <random>
+
+#include "Harness.h"
+#include "core/Handles.h"
+#include "core/PluginState.h"
+#include "panel/ShelfPanel.h"
+
+namespace {
+
+const char* const kKeyNames[] = {"command", "params", "image", "rollover", "tooltip"};
+
+// One icon as the file holds it: the keys present, with their values.
+using IconKeys = std::map<std::string, std::string>;
+
+std::string Key(int shelf, int icon, const std::string& name) {
+    return "tuckrack.shelf" + std::to_string(shelf) + ".icon" + std::to_string(icon) + "." + name + ":";
+}
+
+// Every "key value" line of the file whose key starts with prefix, in file order.
+std::vector<std::pair<std::string, std::string>> LinesWithPrefix(const std::string& text, const std::string& prefix) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(prefix, 0) == 0) {
+            size_t colon = line.find(':');
+            std::string value = line.substr(colon + 1);
+            if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+            lines.emplace_back(line.substr(0, colon + 1), value);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+class IconEntries : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        CoInitialize(nullptr);
+        plugin_ = std::make_unique<PluginState>();
+        CopyText(plugin_->settingsPath, ModuleSettings().c_str());
+        panel_.plugin = plugin_.get();
+        panel_.shelfNumber = 1;
+    }
+    void TearDown() override {
+        panel_.icons.Clear();
+        plugin_.reset();
+        CoUninitialize();
+        PluginTest::TearDown();
+    }
+
+    // Writes shelf 1's icons and, as a bystander, two icons of shelf 2.
+    void WriteShelf(const std::vector<IconKeys>& icons) {
+        std::string text = "tuckrack.shelf1.x: 0\r\ntuckrack.shelf2.x: 0\r\n";
+        for (size_t n = 0; n < icons.size(); ++n)
+            for (const auto& key : icons[n]) text += Key(1, static_cast<int>(n) + 1, key.first) + " " + key.second + "\r\n";
+        text += Key(2, 1, "command") + " C:\\other\\one.exe\r\n" + Key(2, 1, "tooltip") + " one\r\n" +
+                Key(2, 2, "command") + " C:\\other\\two.exe\r\n";
+        WriteFileText(ModuleSettings(), text);
+    }
+
+    // Shelf 1's icons as the file holds them, by icon number; fails on a key
+    // outside the numbers 1..count or a key given twice.
+    std::vector<IconKeys> ReadShelf() {
+        std::vector<IconKeys> icons;
+        for (const auto& line : LinesWithPrefix(ReadFileText(ModuleSettings()), "tuckrack.shelf1.icon")) {
+            int icon = 0;
+            char name[64] = {};
+            EXPECT_EQ(sscanf(line.first.c_str(), "tuckrack.shelf1.icon%d.%63[a-z]:", &icon, name), 2) << line.first;
+            if (icon < 1 || icon > 100000) continue;
+            if (icons.size() < static_cast<size_t>(icon)) icons.resize(icon);
+            EXPECT_EQ(icons[icon - 1].count(name), 0u) << "twice: " << line.first;
+            icons[icon - 1][name] = line.second;
+        }
+        return icons;
+    }
+
+    std::string Bystanders() {
+        std::string all;
+        for (const auto& line : LinesWithPrefix(ReadFileText(ModuleSettings()), "tuckrack.shelf2"))
+            all += line.first + line.second + "\n";
+        return all;
+    }
+
+    std::string MakeShortcut(const std::string& name, const std::string& target, const std::string& args,
+                             const std::string& description) {
+        std::string path = Folder() + name;
+        ComPtr<IShellLinkA> link;
+        EXPECT_TRUE(SUCCEEDED(
+            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out())));
+        ComPtr<IPersistFile> file;
+        EXPECT_TRUE(link.QueryInterface(IID_IPersistFile, file));
+        if (!file) return path;
+        link->SetPath(target.c_str());
+        link->SetArguments(args.c_str());
+        link->SetDescription(description.c_str());
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+        EXPECT_EQ(file->Save(wide, TRUE), S_OK) << path;
+        return path;
+    }
+
+    std::unique_ptr<PluginState> plugin_;
+    ShelfPanel panel_;
+};
+
+IconKeys Icon(const std::string& command, std::initializer_list<std::pair<const std::string, std::string>> more = {}) {
+    IconKeys icon(more);
+    icon["command"] = command;
+    return icon;
+}
+
+TEST_F(IconEntries, DeletingRenumbersTheIconsBehindWithExactlyTheirKeys) {
+    const IconKeys a = Icon("C:\\a.exe", {{"tooltip", "Alpha"}, {"params", "-a"}});
+    const IconKeys b = Icon("C:\\b.exe", {{"image", "shell32.dll,3"}, {"rollover", "r.ico"}});
+    const IconKeys c = Icon("C:\\c.exe");
+    const IconKeys d = Icon("", {{"tooltip", "Empty command"}});
+    struct Case {
+        std::string what;
+        std::vector<IconKeys> before;
+        int position;
+        std::vector<IconKeys> after;
+    };
+    std::vector<Case> cases = {
+        {"only icon", {a}, 0, {}},
+        {"last of four", {a, b, c, d}, 3, {a, b, c}},
+        {"2 of four", {a, b, c, d}, 1, {a, c, d}},
+        {"first of four", {a, b, c, d}, 0, {b, c, d}},
+        {"empty command moves as well", {a, d, c}, 0, {d, c}},
+    };
+    // Icon 2 holds an optional key that icon 3 lacks: after deleting icon 1,
+    // the new icon 2 (the old icon 3) must not keep the old icon 2's value.
+    for (const char* name : {"params", "image", "rollover", "tooltip"})
+        cases.push_back({std::string("1 of three, only icon 2 has ") + name,
+                         {Icon("C:\\x\\one.exe"), Icon("C:\\x\\two.exe", {{name, "two's"}}), Icon("C:\\x\\three.exe")},
+                         0,
+                         {Icon("C:\\x\\two.exe", {{name, "two's"}}), Icon("C:\\x\\three.exe")}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteShelf(c.before);
+        std::string bystanders = Bystanders();
+        LoadIconList(panel_);
+        ASSERT_EQ(panel_.iconCount, static_cast<int>(c.before.size()));
+        DeleteIconKeys(panel_, c.position);
+        EXPECT_EQ(ReadShelf(), c.after);
+        EXPECT_EQ(Bystanders(), bystanders);
+        LoadIconList(panel_);
+        EXPECT_EQ(panel_.iconCount, static_cast<int>(c.after.size()));
+    }
+    // The new icon 2 of the last case shows its own file name as tooltip.
+    EXPECT_STREQ(panel_.icons.At(1)->tooltip, "three.exe");
+}
+
+TEST_F(IconEntries, DeletingOutsideTheListChangesNothing) {
+    WriteShelf({Icon("C:\\a.exe"), Icon("C:\\b.exe")});
+    LoadIconList(panel_);
+    std::string before = ReadFileText(ModuleSettings());
+    for (int position : {-1, 2, 3, -100, 1 << 30}) {
+        DeleteIconKeys(panel_, position);
+        EXPECT_EQ(ReadFileText(ModuleSettings()), before) << position;
+    }
+}
+
+TEST_F(IconEntries, EntriesFillImageAndTooltipFromTheCommand) {
+    const struct {
+        const char* command;
+        const char* image;
+        const char* tooltip;
+        const char* expectedImage;
+        const char* expectedTooltip;
+    } cases[] = {
+        {"C:\\Tools\\app.exe", "", "", "C:\\Tools\\app.exe", "app.exe"},
+        {"notepad.exe", "", "", "notepad.exe", "notepad.exe"},
+        {"C:\\Folder\\", "", "", "C:\\Folder\\", ""},
+        {"", "", "", "", ""},
+        {"C:\\a.exe", "shell32.dll,4", "Mine", "shell32.dll,4", "Mine"},
+    };
+    for (const auto& c : cases) {
+        IconEntry entry(c.command, "p", c.image, "r", c.tooltip);
+        EXPECT_STREQ(entry.image, c.expectedImage) << c.command;
+        EXPECT_STREQ(entry.tooltip, c.expectedTooltip) << c.command;
+        EXPECT_STREQ(entry.params, "p");
+        EXPECT_STREQ(entry.rollover, "r");
+    }
+}
+
+TEST_F(IconEntries, LoadingHandEditedFilesFollowsTheNumbering) {
+    const std::string huge(100000, 'h');
+    WriteFileText(ModuleSettings(),
+                  Key(1, 1, "command") + "\n" +                                  // empty value counts
+                  Key(1, 2, "command") + " C:\\first.exe\n" + Key(1, 2, "command") + " C:\\second.exe\n" +
+                  Key(1, 3, "command") + " C:\\" + huge + "\n" + Key(1, 3, "tooltip") + " " + huge + "\n" +
+                  Key(1, 5, "command") + " C:\\after-the-gap.exe\n");
+    LoadIconList(panel_);
+    ASSERT_EQ(panel_.iconCount, 3) << "the gap at 4 ends the list";
+    EXPECT_STREQ(panel_.icons.At(0)->command, "");
+    EXPECT_STREQ(panel_.icons.At(1)->command, "C:\\first.exe") << "a duplicated key: the first line counts";
+    const IconEntry* longOne = panel_.icons.At(2);
+    EXPECT_EQ(strlen(longOne->command), 259u);
+    EXPECT_EQ(strlen(longOne->tooltip), 259u);
+    EXPECT_EQ(strlen(longOne->image), 259u);
+    EXPECT_EQ(panel_.icons.At(3), nullptr);
+}
+
+TEST_F(IconEntries, LoadsTenThousandIcons) {
+    std::string text;
+    for (int n = 1; n <= 10000; ++n) text += Key(1, n, "command") + " C:\\apps\\app" + std::to_string(n) + ".exe\n";
+    WriteFileText(ModuleSettings(), text);
+    LoadIconList(panel_);
+    ASSERT_EQ(panel_.iconCount, 10000);
+    EXPECT_STREQ(panel_.icons.At(9999)->tooltip, "app10000.exe");
+    int entries = 0;
+    for (const IconEntry* e = panel_.icons.head; e; e = e->next) ++entries;
+    EXPECT_EQ(entries, 10000);
+}
+
+TEST_F(IconEntries, DroppedFilesAndShortcuts) {
+    std::string target = Folder() + "target.exe";
+    WriteFileText(target, "MZ");
+    const struct {
+        const char* what;
+        std::string dropped;
+        std::vector<std::pair<std::string, std::string>> written;  // in write order
+    } cases[] = {
+        {"shortcut", MakeShortcut("full.lnk", target, "-x \"y z\"", "Target tool"),
+         {{"command", target}, {"params", "-x \"y z\""}, {"tooltip", "Target tool"}}},
+        {"shortcut in capitals", MakeShortcut("CAPS.LNK", target, "", ""),
+         {{"command", target}, {"params", ""}, {"tooltip", ""}}},
+        {"a line break in a description stays on its line", MakeShortcut("lines.lnk", target, "", "one\ntwo"),
+         {{"command", target}, {"params", ""}, {"tooltip", "one two"}}},
+        {".lnk before another extension", Folder() + "a.lnk.txt", {{"command", Folder() + "a.lnk.txt"}}},
+        {"no dot at all", "C:\\Tools\\make", {{"command", "C:\\Tools\\make"}}},
+    };
+    int number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bbhost::ClearRecords();
+        WriteDroppedFile(panel_, c.dropped.c_str(), number);
+        const auto& writes = bbhost::GetRecords().writes;
+        ASSERT_EQ(writes.size(), c.written.size());
+        for (size_t n = 0; n < writes.size(); ++n) {
+            EXPECT_EQ(writes[n].key, Key(1, number, c.written[n].first));
+            EXPECT_EQ(writes[n].value, c.written[n].second);
+        }
+        ++number;
+    }
+    LoadIconList(panel_);
+    EXPECT_EQ(panel_.iconCount, 5);
+    EXPECT_STREQ(panel_.icons.At(1)->tooltip, "target.exe") << "an empty description shows the target's name";
+}
+
+TEST_F(IconEntries, ShortcutsThatCannotBeResolvedWriteNothing) {
+    std::string fake = Folder() + "fake.lnk";
+    WriteFileText(fake, "this is not a shortcut");
+    std::string empty = Folder() + "empty.lnk";
+    WriteFileText(empty, "");
+    for (const std::string& path : {fake, empty, Folder() + "missing.lnk"}) {
+        bbhost::ClearRecords();
+        WriteDroppedFile(panel_, path.c_str(), 1);
+        EXPECT_TRUE(bbhost::GetRecords().writes.empty()) << path;
+    }
+    EXPECT_FALSE(PathExists(ModuleSettings()));
+}
+
+// A few hundred drops and deletes, the file compared after every step with
+// what the icons must be.
+TEST_F(IconEntries, DropsAndDeletesKeepTheFileEqualToTheModel) {
+    std::mt19937 random(20261218);
+    std::vector<IconKeys> model = {Icon("C:\\m\\0.exe", {{"tooltip", "zero"}, {"params", "-0"}}),
+                                   Icon("C:\\m\\1.exe", {{"image", "shell32.dll,1"}}), Icon("C:\\m\\2.exe"),
+                                   Icon("C:\\m\\3.exe", {{"rollover", "3.ico"}, {"tooltip", "three"}})};
+    WriteShelf(model);
+    const std::string bystanders = Bystanders();
+    std::string target = Folder() + "tool.exe";
+    WriteFileText(target, "MZ");
+    const std::string withArgs = MakeShortcut("args.lnk", target, "--go", "Tool");
+    const std::string bare = MakeShortcut("bare.lnk", target, "", "");
+
+    LoadIconList(panel_);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        int choice = static_cast<int>(random() % 10);
+        int count = static_cast<int>(model.size());
+        if (choice < 4 || count == 0) {
+            std::string path = "C:\\dropped\\file" + std::to_string(step) + (choice % 2 ? ".txt" : "");
+            WriteDroppedFile(panel_, path.c_str(), count + 1);
+            model.push_back(Icon(path));
+        } else if (choice < 6) {
+            bool args = choice == 4;
+            WriteDroppedFile(panel_, (args ? withArgs : bare).c_str(), count + 1);
+            model.push_back(Icon(target, {{"params", args ? "--go" : ""}, {"tooltip", args ? "Tool" : ""}}));
+        } else {
+            int position = static_cast<int>(random() % (count + 2)) - 1;
+            DeleteIconKeys(panel_, position);
+            if (position >= 0 && position < count) {
+                model.erase(model.begin() + position);
+                // Moved icons lose their empty optional keys.
+                for (int n = position; n < static_cast<int>(model.size()); ++n)
+                    for (auto key = model[n].begin(); key != model[n].end();)
+                        key = key->first != "command" && key->second.empty() ? model[n].erase(key) : std::next(key);
+            }
+        }
+        LoadIconList(panel_);
+        ASSERT_EQ(ReadShelf(), model);
+        ASSERT_EQ(Bystanders(), bystanders);
+        ASSERT_EQ(panel_.iconCount, static_cast<int>(model.size()));
+    }
+}
+
+}  // namespace
