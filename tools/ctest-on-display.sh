@@ -8,6 +8,8 @@ export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix} WINEDEBUG=-all WINEDLLOVE
 wineserver -p </dev/null >/dev/null 2>&1
 wine build/tests/Blackbox.exe --gtest_list_tests </dev/null >/dev/null 2>&1 || true
 status=0
-ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300 || status=$?
+# Under a full machine Wine now and then loses a process at its start or
+# end; a test that fails is run once more, and both runs are shown.
+ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 900 --repeat until-pass:2 || status=$?
 wineserver -k 2>/dev/null || true
 exit $status

@@ -73,6 +73,20 @@ private:
     HICON icon_;
 };
 
+// A kernel object handle, such as a started process or its first thread.
+class KernelHandle {
+public:
+    explicit KernelHandle(HANDLE handle = nullptr) : handle_(handle) {}
+    ~KernelHandle() {
+        if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    KernelHandle(const KernelHandle&) = delete;
+    KernelHandle& operator=(const KernelHandle&) = delete;
+
+private:
+    HANDLE handle_;
+};
+
 template <typename T>
 class ComPtr {
 public:

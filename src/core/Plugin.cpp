@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/PluginState.h"
-#include "panel/PanelWindow.h"
+#include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
 #include "style/Style.h"
 #include "tab/ShelfTab.h"
@@ -44,7 +44,7 @@ bool RegisterOneClass(UINT classStyle, WNDPROC procedure, const char* className)
 
 bool RegisterWindowClasses() {
     return RegisterOneClass(0, ShelfTab::ClassProc, plugin->name) &&
-           RegisterOneClass(CS_DBLCLKS, PanelClassProc, info::kPanelClassName);
+           RegisterOneClass(CS_DBLCLKS, ShelfPanel::ClassProc, info::kPanelClassName);
 }
 
 void UnregisterWindowClasses(HINSTANCE instance) {

@@ -1,18 +1,96 @@
-// An open shelf's panel.
+// An open shelf's panel: a strip of icons beside its tab, with tooltips,
+// an icon menu, dropped files and the icon commands.
 #pragma once
 
+#include <windows.h>
+
+#include <vector>
+
+#include <shellapi.h>
+
+#include "core/Handles.h"
+#include "panel/PanelGeometry.h"
 #include "settings/IconEntries.h"
+#include "style/Style.h"
+#include "tab/TabGeometry.h"
 
 struct PluginState;
+struct Menu;
 
 class ShelfPanel {
 public:
+    HWND tabWindow = nullptr;
+    HWND tooltipWindow = nullptr;
     PluginState* plugin = nullptr;
     IconList icons;
     int shelfNumber = 0;
+    int spacing = kSpacing;
     int iconCount = 0;
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    int iconSize = 32;
+    bool maxWidth = false;
+    Menu* iconMenu = nullptr;
+    HWND window = nullptr;
+    StyleRecord style;
 
     ShelfPanel() = default;
+    ~ShelfPanel();
     ShelfPanel(const ShelfPanel&) = delete;
     ShelfPanel& operator=(const ShelfPanel&) = delete;
+
+    void Create(PluginState& plugin, HWND tabWindow, bool alwaysOnTop, bool transparent, int shelfNumber,
+                int iconSize, bool maxWidth, bool tooltips);
+    void Destroy();
+
+    // Placement from the work area and the tab's rectangle, read afresh.
+    void Layout();
+    CellOrigin IconCell(int position) const;
+    int HitTest(int x, int y) const;
+    void SetIconSize(int size);
+    void SetMaxWidth(bool flag);
+    void SetTooltipsActive(bool flag);
+    // A broadcast icon command: word is "IconExecute" or "IconDelete".
+    void IconCommand(const char* word, int position);
+    void LaunchIcon(int position);
+
+    static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    PanelMetrics Metrics() const;
+    void Paint();
+    void DrawIcons(HDC dc);
+    HICON PictureFor(int position, const IconEntry& entry) const;
+    void Notify(const NMHDR& header);
+    void ReleaseButton(int x, int y, WPARAM wParam, LPARAM lParam);
+    void DoubleClick(int x, int y);
+    void RightRelease(int x, int y, WPARAM wParam, LPARAM lParam);
+    void RelayToTooltip(int x, int y, UINT message, WPARAM wParam, LPARAM lParam);
+    void ShowIconMenu(int x, int y);
+    void ReleaseIconMenu();
+    void AddDroppedFiles(HDROP drop);
+    void DeleteIcon(int position);
+    void WindowDestroyed(HWND window);
+    // The list changed in the file: load it again and resize the panel.
+    void Reload();
+    void ResizeInPlace();
+    void ExtractIcons();
+    void SyncTools();
+
+    // One extracted picture per loaded entry, kept until the next load or
+    // icon-size change, so that painting only draws. Empty where the entry
+    // shows one of the module's own icons.
+    std::vector<IconHandle> pictures_;
+    // The module's stand-ins; shared icons, which nobody destroys.
+    HICON noImageIcon_ = nullptr;
+    HICON broadcastIcon_ = nullptr;
+    // Tools 0 .. toolCount_ - 1 are in the tooltip control.
+    int toolCount_ = 0;
 };
+
+// Whether the first entry a file search finds for path, without one
+// trailing backslash, is a directory.
+bool IsDirectory(const char* path);

@@ -1,15 +1,35 @@
 #include "tab/ShelfTab.h"
 
+#include <new>
+
 #include "core/PluginState.h"
+#include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "style/Style.h"
+#include "tab/TabCommands.h"
 
 namespace {
 
 // The host messages every tab listens to.
 const UINT kTabMessages[] = {HostReconfigure, HostBroadcast, 0};
 
+TabPosition WindowPosition(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
 }  // namespace
+
+WorkArea CurrentWorkArea() {
+    RECT rect = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rect, 0);
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+ShelfTab::ShelfTab() = default;
+ShelfTab::~ShelfTab() = default;
 
 int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
     style = &tabStyle;
@@ -21,6 +41,8 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
     panelOpen = false;
     EnsureSettingsFile(*plugin);
     ReadShelfSettings(*this);
+    savedX_ = x;
+    savedY_ = y;
     width = Length();
     height = kTabThickness;
 
@@ -41,6 +63,10 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
 }
 
 void ShelfTab::Destroy() {
+    if (panel) {
+        panel->Destroy();
+        panel.reset();
+    }
     plugin->ReleaseTabMenu();
     if (!window) return;
     SendMessageA(plugin->hostWindow, HostUnregisterMessages, reinterpret_cast<WPARAM>(window),
@@ -48,6 +74,29 @@ void ShelfTab::Destroy() {
     RemoveSticky(window);
     DestroyWindow(window);
     window = nullptr;
+}
+
+void ShelfTab::OpenPanel() {
+    panelOpen = true;
+    char key[kLineSize];
+    FormatText(key, kShelfMaxWidthKey, index);
+    bool maxWidth = ReadBool(plugin->settingsPath, key, true);
+    // Without memory for the panel the shelf simply stays closed.
+    panel.reset(new (std::nothrow) ShelfPanel);
+    if (!panel) {
+        panelOpen = false;
+        return;
+    }
+    panel->Create(*plugin, window, alwaysOnTop, transparent, index, iconSize, maxWidth, tooltip);
+}
+
+void ShelfTab::ClosePanel() {
+    panelOpen = false;
+    if (panel) {
+        panel->Destroy();
+        panel.reset();
+    }
+    SetForegroundWindow(window);
 }
 
 LRESULT CALLBACK ShelfTab::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -63,5 +112,111 @@ LRESULT CALLBACK ShelfTab::ClassProc(HWND window, UINT message, WPARAM wParam, L
 }
 
 LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            PaintWindow(hwnd, width, height, *style, plugin->drawBorders);
+            return 0;
+        case WM_CLOSE:
+            return 0;
+        case WM_NCHITTEST:
+            return HTCAPTION;
+        case WM_NCLBUTTONDOWN:
+            return PressTab(hwnd, wParam, lParam);
+        case WM_NCLBUTTONUP:
+            ReleaseTab();
+            return 0;
+        case WM_NCRBUTTONUP:
+            ShowTabMenu(*this);
+            return 0;
+        case WM_WINDOWPOSCHANGING:
+            GlueRequest(*reinterpret_cast<WINDOWPOS*>(lParam));
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+            ClampAndSave();
+            return 0;
+        case WM_DISPLAYCHANGE:
+            FollowDisplayChange();
+            return 0;
+        case HostReconfigure:
+            HandleReconfigure(*this);
+            return 0;
+        case HostBroadcast:
+            HandleBroadcast(*this, reinterpret_cast<const char*>(lParam));
+            return 0;
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Pressing a tab closes any tab menu; with Ctrl held, a closed tab is dragged.
+LRESULT ShelfTab::PressTab(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    plugin->ReleaseTabMenu();
+    if (panelOpen) return 0;
+    if (!(GetAsyncKeyState(VK_CONTROL) & 0x8000)) return 0;
+    return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
+}
+
+void ShelfTab::ReleaseTab() {
+    if (panelOpen)
+        ClosePanel();
+    else
+        OpenPanel();
+}
+
+void ShelfTab::GlueRequest(WINDOWPOS& request) {
+    WorkArea workArea = CurrentWorkArea();
+    if (!glueWindow) return;
+    // A request that keeps the position or size carries no real values for
+    // it: the rules work on where the tab is, and what they change is let through.
+    TabPosition current = WindowPosition(window);
+    TabPosition wanted = {request.x, request.y, request.cx, request.cy};
+    if (request.flags & SWP_NOMOVE) wanted.x = current.x, wanted.y = current.y;
+    if (request.flags & SWP_NOSIZE) wanted.cx = current.cx, wanted.cy = current.cy;
+    TabPosition glued = wanted;
+    GlueToEdge(glued, workArea);
+    ApplyEdgeOrientation(glued, workArea, Length());
+    if (glued.x != wanted.x || glued.y != wanted.y) request.flags &= ~SWP_NOMOVE;
+    if (glued.cx != wanted.cx || glued.cy != wanted.cy) request.flags &= ~SWP_NOSIZE;
+    request.x = glued.x;
+    request.y = glued.y;
+    request.cx = glued.cx;
+    request.cy = glued.cy;
+}
+
+void ShelfTab::ClampAndSave() {
+    WorkArea workArea = CurrentWorkArea();
+    TabPosition position = WindowPosition(window);
+    ClampToWorkArea(position, workArea, Length());
+    // Re-enters through gluing and clamping; a call that changes nothing
+    // completes no move.
+    SetWindowPos(window, nullptr, position.x, position.y, position.cx, position.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // What the window really has once the nested move is done, so the file
+    // always holds where the tab is.
+    TabPosition settled = WindowPosition(window);
+    x = settled.x;
+    y = settled.y;
+    width = settled.cx;
+    height = settled.cy;
+    SavePosition();
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+void ShelfTab::SavePosition() {
+    if (x == savedX_ && y == savedY_) return;
+    char key[kLineSize];
+    FormatText(key, kShelfXKey, index);
+    WriteInt(plugin->settingsPath, key, x);
+    FormatText(key, kShelfYKey, index);
+    WriteInt(plugin->settingsPath, key, y);
+    savedX_ = x;
+    savedY_ = y;
+}
+
+void ShelfTab::FollowDisplayChange() {
+    int oldWidth = virtualWidth, oldHeight = virtualHeight;
+    virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    virtualHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    TabPoint shifted = ShiftOnDisplayChange(x, y, oldWidth, oldHeight, virtualWidth, virtualHeight);
+    x = shifted.x;
+    y = shifted.y;
+    MoveWindow(window, x, y, width, height, TRUE);
 }

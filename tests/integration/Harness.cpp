@@ -36,13 +36,18 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
 LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         HWND window = reinterpret_cast<HWND>(wParam);
-        if (ClassOf(window) == "#32770" && caughtBoxes) {
+        // A box may be activated more than once before it closes.
+        bool seen = false;
+        if (caughtBoxes)
+            for (const CaughtBox& box : *caughtBoxes) seen = seen || box.window == window;
+        if (ClassOf(window) == "#32770" && caughtBoxes && !seen) {
             CaughtBox box;
             char caption[1024] = {};
             GetWindowTextA(window, caption, sizeof(caption));
             box.caption = caption;
             EnumChildWindows(window, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
             box.owner = GetWindow(window, GW_OWNER);
+            box.window = window;
             caughtBoxes->push_back(box);
             PostMessageA(window, WM_COMMAND, IDOK, 0);
         }
@@ -180,6 +185,43 @@ std::vector<HWND> WindowsOfClass(const char* className) {
     std::pair<const char*, std::vector<HWND>*> search(className, &windows);
     EnumWindows(CollectOfClass, reinterpret_cast<LPARAM>(&search));
     return windows;
+}
+
+WorkAreaScope::WorkAreaScope(RECT area) {
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &saved_, 0);
+    SystemParametersInfoA(SPI_SETWORKAREA, 0, &area, 0);
+}
+
+WorkAreaScope::~WorkAreaScope() { SystemParametersInfoA(SPI_SETWORKAREA, 0, &saved_, 0); }
+
+RECT WindowRect(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+std::string Rect(RECT r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right - r.left) +
+           ", " + std::to_string(r.bottom - r.top) + ")";
+}
+
+std::vector<HWND> TabsInOrder() { return bbhost::RegisteredFor(HostBroadcast); }
+
+std::string FileValue(const std::string& path, const std::string& key) {
+    std::string text = ReadFileText(path);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(key, 0) == 0) {
+            std::string value = line.substr(key.size());
+            return value.empty() || value[0] != ' ' ? value : value.substr(1);
+        }
+        at = end + 1;
+    }
+    return "(none)";
 }
 
 MessageBoxCatcher::MessageBoxCatcher() {

@@ -33,9 +33,30 @@ void PumpPending();
 // Top-level windows of this process with the class name.
 std::vector<HWND> WindowsOfClass(const char* className);
 
+// Sets the work area for this process while it lives.
+class WorkAreaScope {
+public:
+    explicit WorkAreaScope(RECT area);
+    ~WorkAreaScope();
+    WorkAreaScope(const WorkAreaScope&) = delete;
+    WorkAreaScope& operator=(const WorkAreaScope&) = delete;
+
+private:
+    RECT saved_;
+};
+
+RECT WindowRect(HWND window);
+// "(left, top, width, height)", for messages that show a rectangle whole.
+std::string Rect(RECT rect);
+// The tabs in the order they were made: the host keeps registrations in order.
+std::vector<HWND> TabsInOrder();
+// The value of the first line that starts with key in the file, or "(none)".
+std::string FileValue(const std::string& path, const std::string& key);
+
 struct CaughtBox {
     std::string caption, text;
     HWND owner;
+    HWND window;
 };
 
 // Closes every message box shown on this thread while it lives, and keeps what it showed.

@@ -19,15 +19,6 @@ const std::string kDefaultSettings =
     "tuckrack.shelf1.alwaysOnTop: true\r\n"
     "tuckrack.shelf1.glueWindow: true\r\n";
 
-RECT WindowRect(HWND window) {
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-// Tabs in the order they were created: the host keeps registrations in order.
-std::vector<HWND> TabsInOrder() { return bbhost::RegisteredFor(HostBroadcast); }
-
 using PluginInfo = PluginTest;
 
 TEST_F(PluginInfo, AnswersEveryTypeBeforeAndAfterTheStart) {
@@ -111,8 +102,13 @@ TEST_F(PluginStart, FindsTheSettingsFileBesideTheModuleFirstThenInTheHostFolder)
         SCOPED_TRACE(c.what);
         DeleteFileA(ModuleSettings().c_str());
         DeleteFileA(HostSettings().c_str());
-        if (c.inModule) WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 100\ntuckrack.shelf1.y: 300\n");
-        if (c.inHost) WriteFileText(HostSettings(), "tuckrack.shelf1.x: 200\ntuckrack.shelf1.y: 300\n");
+        // Unglued, so that each tab stays where its own file puts it.
+        if (c.inModule)
+            WriteFileText(ModuleSettings(),
+                          "tuckrack.shelf1.x: 100\ntuckrack.shelf1.y: 300\ntuckrack.shelf1.glueWindow: false\n");
+        if (c.inHost)
+            WriteFileText(HostSettings(),
+                          "tuckrack.shelf1.x: 200\ntuckrack.shelf1.y: 300\ntuckrack.shelf1.glueWindow: false\n");
         std::string moduleBefore = ReadFileText(ModuleSettings());
         bbhost::ClearRecords();
         Load();
@@ -166,7 +162,9 @@ TEST_F(PluginStart, CountsShelvesAsTheRunOfNumberedKeys) {
 TEST_F(PluginStart, CreatesTabsInShelfNumberOrder) {
     WriteFileText(ModuleSettings(),
                   "tuckrack.shelf3.x: 300\ntuckrack.shelf1.x: 100\ntuckrack.shelf2.x: 200\n"
-                  "tuckrack.shelf1.y: 100\ntuckrack.shelf2.y: 100\ntuckrack.shelf3.y: 100\n");
+                  "tuckrack.shelf1.y: 100\ntuckrack.shelf2.y: 100\ntuckrack.shelf3.y: 100\n"
+                  "tuckrack.shelf1.glueWindow: false\ntuckrack.shelf2.glueWindow: false\n"
+                  "tuckrack.shelf3.glueWindow: false\n");
     ASSERT_EQ(Begin(), 0);
     auto tabs = TabsInOrder();
     ASSERT_EQ(tabs.size(), 3u);
@@ -194,7 +192,8 @@ TEST_F(PluginStart, OutOfRangeSettingsFallBackWithoutBeingWritten) {
         ASSERT_EQ(Begin(), 0);
         auto tabs = Tabs();
         ASSERT_EQ(tabs.size(), 1u);
-        EXPECT_EQ(WindowRect(tabs[0]).right - WindowRect(tabs[0]).left, c.expectedLength);
+        RECT rect = WindowRect(tabs[0]);
+        EXPECT_EQ(std::max(rect.right - rect.left, rect.bottom - rect.top), c.expectedLength) << "the long side";
         const auto& calls = bbhost::GetRecords().transparency;
         ASSERT_EQ(calls.size(), 1u) << "a transparent shelf is made transparent once";
         EXPECT_EQ(calls[0].window, tabs[0]);
@@ -241,7 +240,7 @@ TEST_F(PluginStart, ModuleFolderPastTheLengthLimitFallsBackToTheHostFolder) {
     ASSERT_TRUE(MakeFolder(Folder() + std::string(150, 'e')));
     ASSERT_TRUE(MakeFolder(folder));
     UseModuleFolder(folder + "\\");
-    WriteFileText(HostSettings(), "tuckrack.shelf1.x: 120\ntuckrack.shelf1.y: 200\n");
+    WriteFileText(HostSettings(), "tuckrack.shelf1.x: 120\ntuckrack.shelf1.y: 200\ntuckrack.shelf1.glueWindow: false\n");
     MessageBoxCatcher boxes;
     ASSERT_EQ(Begin(), 0);
     auto tabs = Tabs();

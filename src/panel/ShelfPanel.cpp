@@ -1,0 +1,389 @@
+#include "panel/ShelfPanel.h"
+
+#include <commctrl.h>
+
+#include <cstddef>
+#include <cstdlib>
+
+#include "core/PluginState.h"
+
+namespace {
+
+constexpr char kTooltipClass[] = "tooltips_class32";
+constexpr char kExecuteCommand[] = "@TuckrackIconExecute %d %d";
+constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
+constexpr int kNoImageIconId = 103;
+constexpr int kBroadcastIconId = 104;
+// The icon commands' word: this prefix, compared exactly, then the action.
+constexpr char kIconPrefix[] = "Icon";
+constexpr size_t kIconPrefixLength = sizeof(kIconPrefix) - 1;
+// DragQueryFileA's index that asks for the number of files.
+constexpr UINT kFileCount = 0xFFFFFFFF;
+
+// An icon menu's title: a long tooltip keeps its end, where a file name is.
+constexpr size_t kTitleLength = 24;
+constexpr char kTitleEllipsis[] = "...";
+constexpr size_t kTitleTail = 22;
+
+// ExtractIconA's answer for a file that is no kind of file holding icons.
+const HICON kNotAnIconFile = reinterpret_cast<HICON>(1);
+
+// The bytes of TOOLINFOA that every comctl32 version reads.
+constexpr UINT kToolInfoSize = offsetof(TOOLINFOA, lParam) + sizeof(LPARAM);
+static_assert(kToolInfoSize == 44, "the record every comctl32 reads");
+
+// Mouse positions arrive as two unsigned 16-bit words.
+int LowWord(LPARAM lParam) { return static_cast<int>(static_cast<unsigned>(lParam) & 0xFFFF); }
+int HighWord(LPARAM lParam) { return static_cast<int>((static_cast<unsigned>(lParam) >> 16) & 0xFFFF); }
+
+bool IsBroadcastCommand(const char* command) { return command[0] == '@'; }
+
+void MenuTitle(const char* tooltip, char (&title)[kPathSize]) {
+    size_t length = strlen(tooltip);
+    if (length <= kTitleLength)
+        CopyText(title, tooltip);
+    else
+        FormatText(title, "%s%s", kTitleEllipsis, tooltip + length - kTitleTail);
+}
+
+// The file and the icon index an image text names: "file,index", read the
+// way atoi reads, or the whole text with index 0.
+HICON ExtractImage(HINSTANCE instance, const char* image) {
+    char file[kPathSize];
+    CopyText(file, image);
+    int index = 0;
+    if (char* comma = strchr(file, ',')) {
+        *comma = '\0';
+        index = atoi(comma + 1);
+    }
+    return ExtractIconA(instance, file, static_cast<UINT>(index));
+}
+
+}  // namespace
+
+ShelfPanel::~ShelfPanel() { Destroy(); }
+
+void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool transparent, int shelf, int size,
+                        bool fullWidth, bool tooltips) {
+    plugin = &owner;
+    iconSize = size;
+    shelfNumber = shelf;
+    maxWidth = fullWidth;
+    tabWindow = tab;
+    noImageIcon_ = LoadIconA(plugin->instance, MAKEINTRESOURCEA(kNoImageIconId));
+    broadcastIcon_ = LoadIconA(plugin->instance, MAKEINTRESOURCEA(kBroadcastIconId));
+
+    LoadStyle(style, "label");
+    LoadIconList(*this);
+    ExtractIcons();
+    Layout();
+
+    window = CreateWindowExA(WS_EX_TOOLWINDOW, info::kPanelClassName, nullptr,
+                             WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y, width, height, nullptr, nullptr,
+                             plugin->instance, this);
+    if (!window) {
+        ShowErrorBox(*plugin, GetLastError());
+        return;
+    }
+
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_TAB_CLASSES;
+    if (InitCommonControlsEx(&controls))
+        tooltipWindow = CreateWindowExA(WS_EX_TOPMOST, kTooltipClass, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
+                                        plugin->instance, nullptr);
+    SetTooltipsActive(tooltips && tooltipWindow);
+    SyncTools();
+
+    DragAcceptFiles(window, TRUE);
+    MakeSticky(window);
+    if (alwaysOnTop) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    if (plugin->transparencySupported && transparent) SetTransparency(window, static_cast<BYTE>(plugin->alpha));
+    ShowWindow(window, SW_SHOWNORMAL);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+void ShelfPanel::Destroy() {
+    ReleaseIconMenu();
+    if (window) RemoveSticky(window);
+    // Forgotten before they go, so that the window's end does not find them.
+    HWND tooltip = tooltipWindow, panel = window;
+    tooltipWindow = nullptr;
+    window = nullptr;
+    if (tooltip) DestroyWindow(tooltip);
+    if (panel) DestroyWindow(panel);
+    toolCount_ = 0;
+    pictures_.clear();
+    icons.Clear();
+    iconCount = 0;
+    style.toolbarTexture.reset();
+    style.elementTexture.reset();
+}
+
+PanelMetrics ShelfPanel::Metrics() const { return {spacing, iconSize, iconCount}; }
+
+void ShelfPanel::Layout() {
+    RECT work = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT tab = {};
+    GetWindowRect(tabWindow, &tab);
+    PanelBounds bounds = LayoutPanel({work.left, work.top, work.right, work.bottom},
+                                     {tab.left, tab.top, tab.right, tab.bottom}, Metrics(), maxWidth);
+    x = bounds.x;
+    y = bounds.y;
+    width = bounds.width;
+    height = bounds.height;
+}
+
+CellOrigin ShelfPanel::IconCell(int position) const { return ::IconCell(position, width, height, Metrics()); }
+
+int ShelfPanel::HitTest(int pointX, int pointY) const {
+    RECT tab = {};
+    GetWindowRect(tabWindow, &tab);
+    return ::HitTest(pointX, pointY, width, height, tab.right - tab.left, tab.bottom - tab.top, Metrics());
+}
+
+void ShelfPanel::SetIconSize(int size) {
+    const bool resized = size != iconSize;
+    iconSize = size;
+    Layout();
+    if (resized) ExtractIcons();
+    if (!window) return;
+    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
+    SyncTools();
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+void ShelfPanel::SetMaxWidth(bool flag) {
+    maxWidth = flag;
+    SetIconSize(iconSize);
+}
+
+void ShelfPanel::SetTooltipsActive(bool flag) {
+    if (tooltipWindow) SendMessageA(tooltipWindow, TTM_ACTIVATE, flag ? TRUE : FALSE, 0);
+}
+
+void ShelfPanel::IconCommand(const char* word, int position) {
+    if (!word || strncmp(word, kIconPrefix, kIconPrefixLength) != 0) return;
+    const char* action = word + kIconPrefixLength;
+    if (strcmp(action, "Execute") == 0)
+        LaunchIcon(position);
+    else if (strcmp(action, "Delete") == 0)
+        DeleteIcon(position);
+}
+
+void ShelfPanel::DeleteIcon(int position) {
+    DeleteIconKeys(*this, position);
+    Reload();
+    ExtractIcons();
+    SyncTools();
+    if (window) InvalidateRect(window, nullptr, FALSE);
+}
+
+void ShelfPanel::Reload() {
+    LoadIconList(*this);
+    ResizeInPlace();
+}
+
+// Only the size follows a change of the list: the panel stays where the user
+// saw it until the next opening or a size command places it anew.
+void ShelfPanel::ResizeInPlace() {
+    Layout();
+    if (window) SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// A broadcast command shows the module's own icon whatever its image names,
+// so nothing is extracted for it.
+void ShelfPanel::ExtractIcons() {
+    pictures_.clear();
+    pictures_.reserve(iconCount);
+    int position = 0;
+    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
+        HICON icon = IsBroadcastCommand(entry->command) ? nullptr : ExtractImage(plugin->instance, entry->image);
+        pictures_.emplace_back(icon == kNotAnIconFile ? nullptr : icon);
+    }
+}
+
+// One tool per shown icon, at its cell and with its text; a tool beyond the
+// list is removed. Runs when the list or the layout changes, never on paint.
+void ShelfPanel::SyncTools() {
+    if (!tooltipWindow) {
+        toolCount_ = 0;
+        return;
+    }
+    int position = 0;
+    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
+        CellOrigin cell = IconCell(position);
+        TOOLINFOA tool = {};
+        tool.cbSize = kToolInfoSize;
+        tool.hwnd = window;
+        tool.uId = static_cast<UINT_PTR>(position);
+        tool.rect = {cell.left, cell.top, cell.left + iconSize, cell.top + iconSize};
+        tool.hinst = plugin->instance;
+        tool.lpszText = const_cast<char*>(entry->tooltip);
+        if (position < toolCount_) {
+            SendMessageA(tooltipWindow, TTM_SETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool));
+        } else if (SendMessageA(tooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) {
+            toolCount_ = position + 1;
+        } else {
+            break;
+        }
+    }
+    for (int id = position; id < toolCount_; ++id) {
+        TOOLINFOA tool = {};
+        tool.cbSize = kToolInfoSize;
+        tool.hwnd = window;
+        tool.uId = static_cast<UINT_PTR>(id);
+        SendMessageA(tooltipWindow, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    if (toolCount_ > position) toolCount_ = position;
+}
+
+LRESULT CALLBACK ShelfPanel::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return TRUE;
+    }
+    auto* panel = reinterpret_cast<ShelfPanel*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!panel) return DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        panel->WindowDestroyed(window);
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    return panel->WindowProc(window, message, wParam, lParam);
+}
+
+LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_NOTIFY:
+            if (lParam) Notify(*reinterpret_cast<const NMHDR*>(lParam));
+            return 0;
+        case WM_NCHITTEST:
+            return HTCLIENT;
+        case WM_CLOSE:
+            return 0;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            RelayToTooltip(LowWord(lParam), HighWord(lParam), message, wParam, lParam);
+            return 0;
+        case WM_LBUTTONUP:
+            ReleaseButton(LowWord(lParam), HighWord(lParam), wParam, lParam);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            DoubleClick(LowWord(lParam), HighWord(lParam));
+            return 0;
+        case WM_RBUTTONUP:
+            RightRelease(LowWord(lParam), HighWord(lParam), wParam, lParam);
+            return 0;
+        case WM_DROPFILES:
+            AddDroppedFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A window that ends by another hand than Destroy's takes its tooltip
+// control, which it owns, with it.
+void ShelfPanel::WindowDestroyed(HWND hwnd) {
+    if (hwnd != window) return;
+    RemoveSticky(hwnd);
+    window = nullptr;
+    tooltipWindow = nullptr;
+    toolCount_ = 0;
+}
+
+void ShelfPanel::Paint() {
+    PaintWindow(window, width, height, style, plugin->drawBorders, [this](HDC dc) { DrawIcons(dc); });
+}
+
+void ShelfPanel::DrawIcons(HDC dc) {
+    int position = 0;
+    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
+        CellOrigin cell = IconCell(position);
+        DrawIconEx(dc, cell.left, cell.top, PictureFor(position, *entry), iconSize, iconSize, 0, nullptr, DI_NORMAL);
+    }
+}
+
+HICON ShelfPanel::PictureFor(int position, const IconEntry& entry) const {
+    if (IsBroadcastCommand(entry.command)) return broadcastIcon_;
+    if (position < static_cast<int>(pictures_.size()) && pictures_[position].Get()) return pictures_[position].Get();
+    return noImageIcon_;
+}
+
+void ShelfPanel::Notify(const NMHDR& header) {
+    if (header.code == TTN_SHOW && tooltipWindow) SetForegroundWindow(tooltipWindow);
+}
+
+void ShelfPanel::ReleaseButton(int pointX, int pointY, WPARAM wParam, LPARAM lParam) {
+    RelayToTooltip(pointX, pointY, WM_LBUTTONUP, wParam, lParam);
+    if (!plugin->doubleClick) LaunchIcon(HitTest(pointX, pointY));
+}
+
+void ShelfPanel::DoubleClick(int pointX, int pointY) {
+    if (plugin->doubleClick) LaunchIcon(HitTest(pointX, pointY));
+}
+
+void ShelfPanel::RightRelease(int pointX, int pointY, WPARAM wParam, LPARAM lParam) {
+    RelayToTooltip(pointX, pointY, WM_RBUTTONUP, wParam, lParam);
+    ShowIconMenu(pointX, pointY);
+}
+
+void ShelfPanel::RelayToTooltip(int pointX, int pointY, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!tooltipWindow) return;
+    MSG relayed = {};
+    relayed.hwnd = window;
+    relayed.message = message;
+    relayed.wParam = wParam;
+    relayed.lParam = lParam;
+    relayed.time = 0;
+    relayed.pt = {pointX, pointY};
+    SendMessageA(tooltipWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
+void ShelfPanel::ReleaseIconMenu() {
+    if (!iconMenu) return;
+    DelMenu(iconMenu);
+    iconMenu = nullptr;
+}
+
+void ShelfPanel::ShowIconMenu(int pointX, int pointY) {
+    ReleaseIconMenu();
+    int position = HitTest(pointX, pointY);
+    if (position == kNoIcon) return;
+    const IconEntry* entry = icons.At(position);
+    if (!entry) return;
+    char title[kPathSize];
+    MenuTitle(entry->tooltip, title);
+    iconMenu = MakeMenu(title);
+    char command[kLineSize];
+    FormatText(command, kExecuteCommand, shelfNumber, position);
+    MakeMenuItem(iconMenu, "Execute", command, false);
+    FormatText(command, kDeleteCommand, shelfNumber, position);
+    MakeMenuItem(iconMenu, "Delete Icon", command, false);
+    ShowMenu(iconMenu);
+}
+
+// The last file goes first, each numbered past the icons counted now: the
+// count stops at the first gap, so the files land in drop order.
+void ShelfPanel::AddDroppedFiles(HDROP drop) {
+    const UINT count = DragQueryFileA(drop, kFileCount, nullptr, 0);
+    for (UINT file = count; file-- > 0;) {
+        char path[kPathSize] = {};
+        DragQueryFileA(drop, file, path, kPathSize);
+        WriteDroppedFile(*this, path, iconCount + static_cast<int>(file) + 1);
+        Reload();
+    }
+    ExtractIcons();
+    SyncTools();
+    if (window) InvalidateRect(window, nullptr, FALSE);
+    DragFinish(drop);
+}

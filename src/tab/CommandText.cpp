@@ -1,0 +1,88 @@
+#include "tab/CommandText.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+bool EqualIgnoringCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (tolower(static_cast<unsigned char>(*a)) != tolower(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+// Reads [sign] digits at text; false when there are no digits.
+bool ReadNumber(const char*& text, int& number) {
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    if (!isdigit(static_cast<unsigned char>(*text))) return false;
+    long long value = 0;
+    for (; isdigit(static_cast<unsigned char>(*text)); ++text)
+        if (value <= INT_MAX) value = value * 10 + (*text - '0');
+    if (negative) value = -value;
+    number = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return true;
+}
+
+const struct {
+    const char* word;
+    TabCommand command;
+} kCatalogue[] = {
+    {"About", TabCommand::About},
+    {"ToggleTransparency", TabCommand::ToggleTransparency},
+    {"ToggleAlwaysOnTop", TabCommand::ToggleAlwaysOnTop},
+    {"TogglePlugins", TabCommand::TogglePlugins},
+    {"ToggleGlueToEdge", TabCommand::ToggleGlueToEdge},
+    {"ToggleMaxWidth", TabCommand::ToggleMaxWidth},
+    {"ToggleAllowTip", TabCommand::ToggleAllowTip},
+    {"ToggleBorder", TabCommand::ToggleBorder},
+    {"ToggleDouble", TabCommand::ToggleDouble},
+    {"Redraw", TabCommand::Redraw},
+    {"Size16", TabCommand::Size16},
+    {"Size32", TabCommand::Size32},
+    {"Size48", TabCommand::Size48},
+    {"Size64", TabCommand::Size64},
+    {"EditSettings", TabCommand::EditSettings},
+};
+
+}  // namespace
+
+int LeadingNumber(const char* text) {
+    if (!text) return 0;
+    while (IsBlank(*text)) ++text;
+    int number = 0;
+    return ReadNumber(text, number) ? number : 0;
+}
+
+bool WholeNumber(const char* text, int& number) {
+    if (!text) return false;
+    while (IsBlank(*text)) ++text;
+    int value = 0;
+    if (!ReadNumber(text, value)) return false;
+    // A number that had to be held to the range of an int was not one.
+    if (value == INT_MAX || value == INT_MIN) return false;
+    while (IsBlank(*text)) ++text;
+    if (*text) return false;
+    number = value;
+    return true;
+}
+
+const char* CommandWordOf(const char* word, const char* pluginName) {
+    if (!word || !pluginName || word[0] != '@') return nullptr;
+    size_t length = strlen(pluginName);
+    for (size_t n = 0; n < length; ++n)
+        if (tolower(static_cast<unsigned char>(word[1 + n])) != tolower(static_cast<unsigned char>(pluginName[n])))
+            return nullptr;
+    return word + 1 + length;
+}
+
+TabCommand LookUpCommand(const char* commandWord) {
+    if (!commandWord || !*commandWord) return TabCommand::None;
+    for (const auto& entry : kCatalogue)
+        if (EqualIgnoringCase(commandWord, entry.word)) return entry.command;
+    if (strncmp(commandWord, "Icon", 4) == 0) return TabCommand::Icon;
+    return TabCommand::None;
+}

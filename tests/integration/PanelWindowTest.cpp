@@ -1,0 +1,747 @@
+// An open shelf's panel under real messages, opened by clicking the real
+// DLL's tab: placement, clicks, the icon menu and its commands, dropped files
+// and shortcuts, the icons it paints, its tooltip tools, failures, and soaks
+// sized past Wine's handle tables.
+#include <objbase.h>
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <cstdint>
+#include <iterator>
+
+#include "Harness.h"
+#include "core/Handles.h"
+
+namespace {
+
+const RECT kScreenAtZero = {0, 0, 800, 600};
+const RECT kTaskBarLeftAndTop = {60, 20, 800, 580};
+
+constexpr int kSpacing = 3;
+constexpr int kStep = 35;  // icon size 32 plus the gap
+
+struct Icon {
+    std::string command, params, image, tooltip;
+};
+
+std::string Key(int icon, const char* name) {
+    return "tuckrack.shelf1.icon" + std::to_string(icon) + "." + name + ":";
+}
+
+std::string IconLines(const std::vector<Icon>& icons) {
+    std::string text;
+    for (size_t n = 0; n < icons.size(); ++n) {
+        int number = static_cast<int>(n) + 1;
+        const Icon& icon = icons[n];
+        text += Key(number, "command") + " " + icon.command + "\n";
+        if (!icon.params.empty()) text += Key(number, "params") + " " + icon.params + "\n";
+        if (!icon.image.empty()) text += Key(number, "image") + " " + icon.image + "\n";
+        if (!icon.tooltip.empty()) text += Key(number, "tooltip") + " " + icon.tooltip + "\n";
+    }
+    return text;
+}
+
+std::vector<Icon> NumberedIcons(int count) {
+    std::vector<Icon> icons;
+    for (int n = 0; n < count; ++n) icons.push_back({"C:\\apps\\tool" + std::to_string(n) + ".exe", "", "", ""});
+    return icons;
+}
+
+HWND TooltipOf(HWND panel) {
+    for (HWND window : WindowsOfClass("tooltips_class32"))
+        if (GetWindow(window, GW_OWNER) == panel) return window;
+    return nullptr;
+}
+
+int ToolCount(HWND panel) {
+    HWND tooltip = TooltipOf(panel);
+    return tooltip ? static_cast<int>(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0)) : -1;
+}
+
+struct Tool {
+    bool found = false;
+    RECT rect = {};
+    std::string text;
+};
+
+Tool ToolOf(HWND panel, int id) {
+    Tool tool;
+    HWND tooltip = TooltipOf(panel);
+    if (!tooltip) return tool;
+    char text[1024] = {};
+    TOOLINFOA info = {};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.hwnd = panel;
+    info.uId = static_cast<UINT_PTR>(id);
+    info.lpszText = text;
+    tool.found = SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)) != 0;
+    tool.rect = info.rect;
+    tool.text = text;
+    return tool;
+}
+
+LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
+
+// The centre of cell i of a row of 32-pixel icons.
+LPARAM RowCell(int i) { return Point(kSpacing + i * kStep + 16, kSpacing + 16); }
+
+std::vector<std::string> OpenedFiles() {
+    std::vector<std::string> files;
+    for (const auto& call : bbhost::GetRecords().executes) files.push_back(call.verb + " " + call.file);
+    return files;
+}
+
+// A real drop handle as the shell makes it: DROPFILES, then the ANSI paths,
+// each ended by a zero, and one more zero.
+HGLOBAL MakeDrop(const std::vector<std::string>& files) {
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const auto& file : files) size += file.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = FALSE;
+    char* at = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
+    for (const auto& file : files) {
+        memcpy(at, file.c_str(), file.size() + 1);
+        at += file.size() + 1;
+    }
+    *at = '\0';
+    GlobalUnlock(memory);
+    return memory;
+}
+
+using Pixels = std::vector<uint32_t>;
+
+// What the screen shows of a window's client rectangle.
+Pixels Capture(HWND window, int left, int top, int width, int height) {
+    Pixels pixels(static_cast<size_t>(width) * height);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(window);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    // With the handle tables full there is nothing to read into.
+    if (!dib || !bits || !memory) pixels.clear();
+    if (!pixels.empty()) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
+        GdiFlush();
+        for (size_t n = 0; n < pixels.size(); ++n) pixels[n] = static_cast<uint32_t*>(bits)[n] & 0xFFFFFF;
+        SelectObject(memory, old);
+    }
+    if (memory) DeleteDC(memory);
+    if (dib) DeleteObject(dib);
+    ReleaseDC(window, screen);
+    return pixels;
+}
+
+// The icon as DrawIconEx draws it at size on a background of one colour.
+Pixels Reference(HICON icon, int size, uint32_t background) {
+    Pixels pixels(static_cast<size_t>(size) * size);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    if (!dib || !bits || !memory) pixels.clear();
+    if (!pixels.empty()) {
+        for (size_t n = 0; n < pixels.size(); ++n) static_cast<uint32_t*>(bits)[n] = background;
+        HGDIOBJ old = SelectObject(memory, dib);
+        DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+        for (size_t n = 0; n < pixels.size(); ++n) pixels[n] = static_cast<uint32_t*>(bits)[n] & 0xFFFFFF;
+        SelectObject(memory, old);
+    }
+    if (memory) DeleteDC(memory);
+    if (dib) DeleteObject(dib);
+    return pixels;
+}
+
+// A flat, solid label without borders, so that every cell stands on the same colour.
+const char kSolidStyle[] = "toolbar: Flat Solid\ntoolbar.color: #3366cc\ntoolbar.colorTo: #3366cc\n";
+
+class PanelWindow : public PluginTest {
+protected:
+    void WriteSettings(const std::string& shelf, const std::vector<Icon>& icons, const std::string& more = "") {
+        WriteFileText(ModuleSettings(), shelf + IconLines(icons) + more);
+    }
+    // A tab glued upright to the left edge, at height 300.
+    void WriteLeftShelf(const std::vector<Icon>& icons, const std::string& more = "") {
+        WriteSettings("tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\ntuckrack.shelf1.maxWidth: false\n", icons, more);
+    }
+    HWND Tab() const {
+        auto tabs = Tabs();
+        return tabs.empty() ? nullptr : tabs[0];
+    }
+    // A click on the tab, as the user opens and closes the shelf.
+    HWND ClickTab() {
+        SendMessageA(Tab(), WM_NCLBUTTONUP, HTCAPTION, 0);
+        auto panels = WindowsOfClass("Tuckrack-Shelf");
+        return panels.size() == 1 ? panels[0] : nullptr;
+    }
+    HWND BeginAndOpen() {
+        if (Begin() != 0) return nullptr;
+        return ClickTab();
+    }
+    void Click(HWND panel, LPARAM point) {
+        SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageA(panel, WM_LBUTTONUP, 0, point);
+    }
+};
+
+TEST_F(PanelWindow, OpensBesideItsTabOnEachEdgeAndAcrossInFullWidth) {
+    const struct {
+        const char* what;
+        RECT workArea;
+        int x, y;
+        bool full;
+        const char* tab;
+        const char* panel;
+    } cases[] = {
+        {"left edge opens right", kScreenAtZero, 0, 300, false, "(0, 300, 15, 38)", "(15, 300, 143, 38)"},
+        {"left edge, full width", kScreenAtZero, 0, 300, true, "(0, 300, 15, 38)", "(15, 300, 785, 38)"},
+        {"right edge opens left", kScreenAtZero, 785, 300, false, "(785, 300, 15, 38)", "(642, 300, 143, 38)"},
+        {"right edge, full width", kScreenAtZero, 785, 300, true, "(785, 300, 15, 38)", "(0, 300, 785, 38)"},
+        {"top edge opens down", kScreenAtZero, 400, 0, false, "(400, 0, 38, 15)", "(400, 15, 38, 143)"},
+        {"top edge, full height", kScreenAtZero, 400, 0, true, "(400, 0, 38, 15)", "(400, 15, 38, 585)"},
+        {"bottom edge opens up", kScreenAtZero, 400, 585, false, "(400, 585, 38, 15)", "(400, 442, 38, 143)"},
+        {"bottom edge, full height", kScreenAtZero, 400, 585, true, "(400, 585, 38, 15)", "(400, 0, 38, 585)"},
+        {"task bar: left edge, full width", kTaskBarLeftAndTop, 60, 300, true, "(60, 300, 15, 38)",
+         "(75, 300, 725, 38)"},
+        {"task bar: right edge, full width", kTaskBarLeftAndTop, 785, 300, true, "(785, 300, 15, 38)",
+         "(60, 300, 725, 38)"},
+        {"task bar: bottom edge, full height", kTaskBarLeftAndTop, 400, 565, true, "(400, 565, 38, 15)",
+         "(400, 20, 38, 545)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkAreaScope area(c.workArea);
+        WriteSettings("tuckrack.shelf1.x: " + std::to_string(c.x) + "\ntuckrack.shelf1.y: " + std::to_string(c.y) +
+                          "\ntuckrack.shelf1.maxWidth: " + (c.full ? "true" : "false") + "\n",
+                      NumberedIcons(4));
+        Load();
+        HWND panel = BeginAndOpen();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(Rect(WindowRect(Tab())), c.tab);
+        EXPECT_EQ(Rect(WindowRect(panel)), c.panel);
+        End();
+        Unload();
+    }
+}
+
+TEST_F(PanelWindow, IsAStickyToolWindowThatOnlyItsTabCloses) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteLeftShelf(NumberedIcons(2));
+    size_t stickyBefore = bbhost::StickyCount();
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(IsWindowVisible(panel));
+    EXPECT_EQ(GetWindowLongA(panel, GWL_STYLE) & ~WS_VISIBLE,
+              static_cast<LONG>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+    LONG exStyle = GetWindowLongA(panel, GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(exStyle & WS_EX_ACCEPTFILES) << "takes dropped files";
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST) << "like its tab, always on top by default";
+    EXPECT_FALSE(exStyle & WS_EX_LAYERED);
+    EXPECT_EQ(GetParent(panel), nullptr);
+    EXPECT_TRUE(bbhost::IsSticky(panel));
+    EXPECT_EQ(bbhost::StickyCount(), stickyBefore + 2) << "the tab and its panel";
+    HWND tooltip = TooltipOf(panel);
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(SendMessageA(panel, WM_NCHITTEST, 0, Point(5, 5)), HTCLIENT);
+
+    SendMessageA(panel, WM_CLOSE, 0, 0);
+    PostMessageA(panel, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PumpPending();
+    EXPECT_TRUE(IsWindow(panel)) << "the system's close command leaves the panel";
+
+    SendMessageA(panel, WM_RBUTTONUP, 0, RowCell(0));
+    size_t menus = bbhost::LiveMenuCount();
+    ASSERT_GE(menus, 1u);
+    EXPECT_EQ(ClickTab(), nullptr) << "the next click on the tab closes it";
+    EXPECT_FALSE(IsWindow(panel));
+    EXPECT_FALSE(IsWindow(tooltip));
+    EXPECT_FALSE(bbhost::IsSticky(panel));
+    EXPECT_EQ(bbhost::StickyCount(), stickyBefore + 1);
+    EXPECT_EQ(bbhost::LiveMenuCount(), menus - 1) << "the icon menu goes with the panel";
+}
+
+TEST_F(PanelWindow, TakesItsTabsTopmostAndTransparencySettings) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteLeftShelf(NumberedIcons(1),
+                   "tuckrack.alpha: 120\ntuckrack.shelf1.alwaysOnTop: false\ntuckrack.shelf1.transparent: true\n");
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(GetWindowLongA(panel, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    bool found = false;
+    for (const auto& call : bbhost::GetRecords().transparency)
+        if (call.window == panel) {
+            EXPECT_EQ(call.alpha, 120);
+            found = true;
+        }
+    EXPECT_TRUE(found) << "the panel is made transparent with the plugin's alpha";
+}
+
+TEST_F(PanelWindow, ClicksLaunchTheIconUnderThePointOrNone) {
+    WorkAreaScope area(kScreenAtZero);
+    const struct {
+        const char* what;
+        int tabX, tabY;
+        bool row;
+    } shelves[] = {{"row beside a left tab", 0, 300, true}, {"column below a top tab", 400, 0, false}};
+    // Along the strip (x in a row, y in a column) at 10 across it, and across at the first icon.
+    const struct {
+        int along, across;
+        int icon;  // -1: none
+    } points[] = {
+        {3, 10, -1},  {4, 10, 0},  {34, 10, 0},  {35, 10, -1}, {37, 10, -1}, {38, 10, 1},
+        {72, 10, -1}, {73, 10, 2}, {139, 10, 3}, {140, 10, -1}, {10, 3, -1}, {10, 4, 0},
+        {10, 34, 0},  {10, 35, -1}, {0, 0, -1},
+    };
+    for (const auto& shelf : shelves) {
+        SCOPED_TRACE(shelf.what);
+        WriteSettings("tuckrack.shelf1.x: " + std::to_string(shelf.tabX) + "\ntuckrack.shelf1.y: " +
+                          std::to_string(shelf.tabY) + "\ntuckrack.shelf1.maxWidth: false\n",
+                      NumberedIcons(4));
+        Load();
+        HWND panel = BeginAndOpen();
+        ASSERT_NE(panel, nullptr);
+        for (const auto& p : points) {
+            SCOPED_TRACE("along " + std::to_string(p.along) + " across " + std::to_string(p.across));
+            bbhost::ClearRecords();
+            Click(panel, shelf.row ? Point(p.along, p.across) : Point(p.across, p.along));
+            std::vector<std::string> expected;
+            if (p.icon >= 0) expected.push_back("open C:\\apps\\tool" + std::to_string(p.icon) + ".exe");
+            EXPECT_EQ(OpenedFiles(), expected);
+        }
+        End();
+        Unload();
+    }
+}
+
+TEST_F(PanelWindow, FullWidthPointsPastTheLastIconLaunchNothing) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteSettings("tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\n", NumberedIcons(4));
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(Rect(WindowRect(panel)), "(15, 300, 785, 38)");
+    bbhost::ClearRecords();
+    Click(panel, Point(200, 10));
+    Click(panel, RowCell(4));
+    EXPECT_TRUE(OpenedFiles().empty());
+    Click(panel, RowCell(3));
+    EXPECT_EQ(OpenedFiles(), std::vector<std::string>{"open C:\\apps\\tool3.exe"});
+}
+
+TEST_F(PanelWindow, DoubleClickModeDecidesWhichReleaseLaunches) {
+    WorkAreaScope area(kScreenAtZero);
+    const struct {
+        const char* setting;
+        size_t single, dbl;
+    } cases[] = {{"false", 1, 2}, {"true", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("tuckrack.dblClick: ") + c.setting);
+        WriteLeftShelf(NumberedIcons(2), std::string("tuckrack.dblClick: ") + c.setting + "\n");
+        Load();
+        HWND panel = BeginAndOpen();
+        ASSERT_NE(panel, nullptr);
+        bbhost::ClearRecords();
+        Click(panel, RowCell(1));
+        EXPECT_EQ(OpenedFiles().size(), c.single) << "a single click";
+        bbhost::ClearRecords();
+        SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, RowCell(1));
+        SendMessageA(panel, WM_LBUTTONUP, 0, RowCell(1));
+        SendMessageA(panel, WM_LBUTTONDBLCLK, MK_LBUTTON, RowCell(1));
+        SendMessageA(panel, WM_LBUTTONUP, 0, RowCell(1));
+        EXPECT_EQ(OpenedFiles(), std::vector<std::string>(c.dbl, "open C:\\apps\\tool1.exe")) << "a double click";
+        End();
+        Unload();
+    }
+}
+
+TEST_F(PanelWindow, TheIconMenuIsTitledByTheTooltipAndCarriesBothCommands) {
+    WorkAreaScope area(kScreenAtZero);
+    const std::string tip24 = "abcdefghijklmnopqrstuvwx";
+    const std::string tip25 = "abcdefghijklmnopqrstuvwxy";
+    WriteLeftShelf({{"C:\\a.exe", "", "", tip24},
+                    {"C:\\b.exe", "", "", tip25},
+                    {"C:\\folder\\", "", "", ""},
+                    {"C:\\tools\\A Rather Long Program Name.exe", "", "", ""}});
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    const size_t baseMenus = bbhost::LiveMenuCount();
+    const struct {
+        int position;
+        std::string title;
+    } cases[] = {
+        {0, tip24},
+        {1, "...defghijklmnopqrstuvwxy"},
+        {2, ""},
+        {3, "... Long Program Name.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("icon " + std::to_string(c.position));
+        SendMessageA(panel, WM_RBUTTONDOWN, MK_RBUTTON, RowCell(c.position));
+        SendMessageA(panel, WM_RBUTTONUP, 0, RowCell(c.position));
+        Menu* menu = bbhost::LastShownMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(bbhost::MenuTitle(menu), c.title);
+        auto items = bbhost::MenuItems(menu);
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].label, "Execute");
+        EXPECT_EQ(items[0].command, "@TuckrackIconExecute 1 " + std::to_string(c.position));
+        EXPECT_FALSE(items[0].checked);
+        EXPECT_EQ(items[1].label, "Delete Icon");
+        EXPECT_EQ(items[1].command, "@TuckrackIconDelete 1 " + std::to_string(c.position));
+        EXPECT_FALSE(items[1].checked);
+        EXPECT_EQ(bbhost::LiveMenuCount(), baseMenus + 1) << "one icon menu at a time";
+    }
+
+    size_t shown = bbhost::GetRecords().shownMenus.size();
+    SendMessageA(panel, WM_RBUTTONUP, 0, Point(36, 10));
+    EXPECT_EQ(bbhost::LiveMenuCount(), baseMenus) << "a right click in a gap only releases the menu";
+    EXPECT_EQ(bbhost::GetRecords().shownMenus.size(), shown);
+    SendMessageA(panel, WM_RBUTTONUP, 0, RowCell(0));
+    SendMessageA(panel, WM_RBUTTONDBLCLK, MK_RBUTTON, RowCell(0));
+    SendMessageA(panel, WM_RBUTTONUP, 0, RowCell(0));
+    EXPECT_EQ(bbhost::LiveMenuCount(), baseMenus + 1) << "each release rebuilds the one menu";
+}
+
+TEST_F(PanelWindow, ChoosingExecuteLaunchesTheIcon) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteLeftShelf({{"C:\\a.exe", "-x", "", ""}, {"C:\\b.exe", "-y 2", "", ""}});
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    SendMessageA(panel, WM_RBUTTONUP, 0, RowCell(1));
+    bbhost::ClearRecords();
+    ASSERT_TRUE(bbhost::ChooseMenuItem(bbhost::LastShownMenu(), "Execute"));
+    const auto& executes = bbhost::GetRecords().executes;
+    ASSERT_EQ(executes.size(), 1u);
+    EXPECT_EQ(executes[0].file, "C:\\b.exe");
+    EXPECT_EQ(executes[0].args, "-y 2");
+}
+
+TEST_F(PanelWindow, ChoosingDeleteIconRemovesItAndTheShelfShrinksAwayFromItsTab) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteSettings("tuckrack.shelf1.x: 785\ntuckrack.shelf1.y: 300\ntuckrack.shelf1.maxWidth: false\n",
+                  {{"C:\\a.exe", "", "", "A"}, {"C:\\b.exe", "", "", "B"}, {"C:\\c.exe", "", "", "C"},
+                   {"C:\\d.exe", "", "", "D"}});
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(Rect(WindowRect(panel)), "(642, 300, 143, 38)");
+    ASSERT_EQ(ToolCount(panel), 4);
+    SendMessageA(panel, WM_RBUTTONUP, 0, RowCell(1));
+    ASSERT_TRUE(bbhost::ChooseMenuItem(bbhost::LastShownMenu(), "Delete Icon"));
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(1, "command")), "C:\\a.exe");
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(2, "command")), "C:\\c.exe");
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(3, "command")), "C:\\d.exe");
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(4, "command")), "(none)");
+    EXPECT_EQ(Rect(WindowRect(panel)), "(642, 300, 108, 38)") << "keeps its left edge";
+    EXPECT_EQ(ToolCount(panel), 3);
+    EXPECT_EQ(ToolOf(panel, 1).text, "C");
+    EXPECT_FALSE(ToolOf(panel, 3).found);
+    bbhost::ClearRecords();
+    Click(panel, RowCell(1));
+    EXPECT_EQ(OpenedFiles(), std::vector<std::string>{"open C:\\c.exe"});
+}
+
+TEST_F(PanelWindow, IconCommandsCompareTheWordAfterIconExactly) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteLeftShelf(NumberedIcons(2));
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    for (const char* command : {"@TuckrackIconEXECUTE 1 0", "@TuckrackIconexecute 1 0", "@TuckrackIconExecuteNow 1 0",
+                                "@TuckrackIcondelete 1 0", "@TuckrackIconDeleted 1 0", "@TuckrackIcon 1 0"}) {
+        SCOPED_TRACE(command);
+        bbhost::ClearRecords();
+        bbhost::Broadcast(command);
+        EXPECT_TRUE(bbhost::GetRecords().executes.empty());
+        EXPECT_EQ(FileValue(ModuleSettings(), Key(2, "command")), "C:\\apps\\tool1.exe");
+    }
+    bbhost::Broadcast("@TuckrackIconExecute 1 1");
+    EXPECT_EQ(OpenedFiles(), std::vector<std::string>{"open C:\\apps\\tool1.exe"});
+    bbhost::Broadcast("@TuckrackIconDelete 1 0");
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(1, "command")), "C:\\apps\\tool1.exe");
+    EXPECT_EQ(Rect(WindowRect(panel)), "(15, 300, 38, 38)");
+}
+
+TEST_F(PanelWindow, DroppedFilesBecomeTheNextIconsInDropOrder) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteSettings("tuckrack.shelf1.x: 785\ntuckrack.shelf1.y: 300\ntuckrack.shelf1.maxWidth: false\n",
+                  NumberedIcons(5));
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(Rect(WindowRect(panel)), "(607, 300, 178, 38)");
+    const std::vector<std::string> files = {"C:\\dropped\\first.exe", "C:\\dropped\\no dot here",
+                                            "C:\\dropped\\third.txt"};
+    SendMessageA(panel, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)), 0);
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(FileValue(ModuleSettings(), Key(n + 1, "command")), "C:\\apps\\tool" + std::to_string(n) + ".exe");
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(6, "command")), files[0]);
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(7, "command")), files[1]);
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(8, "command")), files[2]);
+    EXPECT_EQ(Rect(WindowRect(panel)), "(607, 300, 283, 38)") << "grown towards and over its tab, not moved";
+    EXPECT_EQ(ToolCount(panel), 8);
+    EXPECT_EQ(ToolOf(panel, 6).text, "no dot here");
+    bbhost::ClearRecords();
+    Click(panel, RowCell(7));
+    EXPECT_EQ(OpenedFiles(), std::vector<std::string>{"open C:\\dropped\\third.txt"});
+}
+
+TEST_F(PanelWindow, ADroppedShortcutBecomesItsTargetArgumentsAndDescription) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteLeftShelf(NumberedIcons(1));
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    const std::string target = ModuleFolder() + "Tuckrack.dll";
+    const std::string shortcut = Folder() + "Tool.LNK";
+    {
+        ComPtr<IShellLinkA> link;
+        ASSERT_TRUE(
+            SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out())));
+        ComPtr<IPersistFile> file;
+        ASSERT_TRUE(link.QueryInterface(IID_IPersistFile, file));
+        link->SetPath(target.c_str());
+        link->SetArguments("--go \"far away\"");
+        link->SetDescription("The tool");
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, shortcut.c_str(), -1, wide, MAX_PATH);
+        ASSERT_EQ(file->Save(wide, TRUE), S_OK);
+    }
+    CoUninitialize();
+    SendMessageA(panel, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({shortcut})), 0);
+    EXPECT_EQ(_stricmp(FileValue(ModuleSettings(), Key(2, "command")).c_str(), target.c_str()), 0)
+        << FileValue(ModuleSettings(), Key(2, "command"));
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(2, "params")), "--go \"far away\"");
+    EXPECT_EQ(FileValue(ModuleSettings(), Key(2, "tooltip")), "The tool");
+    EXPECT_EQ(Rect(WindowRect(panel)), "(15, 300, 73, 38)");
+    EXPECT_EQ(ToolOf(panel, 1).text, "The tool");
+}
+
+class PanelPaint : public PanelWindow {
+protected:
+    void SetUp() override {
+        PanelWindow::SetUp();
+        WriteFileText(HostFolder() + "test.style", kSolidStyle);
+    }
+    // The cell of icon i as the screen shows it, next to the icon drawn on
+    // the panel's own background.
+    bool CellShows(HWND panel, int i, HICON icon, std::string& why) {
+        UpdateWindow(panel);
+        Pixels margin = Capture(panel, 1, 1, 1, 1);
+        Pixels cell = Capture(panel, kSpacing + i * kStep, kSpacing, 32, 32);
+        Pixels expected = Reference(icon, 32, margin.empty() ? 0 : margin[0]);
+        if (margin.empty() || cell.empty() || expected.empty()) {
+            why = "no bitmap could be made to compare in";
+            return false;
+        }
+        size_t differing = 0;
+        for (size_t n = 0; n < cell.size(); ++n) differing += cell[n] != expected[n];
+        why = std::to_string(differing) + " of 1024 pixels differ";
+        return differing == 0;
+    }
+};
+
+TEST_F(PanelPaint, BroadcastsShowIcon104AndMissingImagesIcon103) {
+    WorkAreaScope area(kScreenAtZero);
+    const std::string dll = ModuleFolder() + "Tuckrack.dll";
+    struct Case {
+        const char* what;
+        Icon icon;
+        int resource;  // the module icon the cell shows; 101 is the first in the file
+    };
+    const Case cases[] = {
+        {"a broadcast command", {"@TuckrackRedraw 0", "", "", ""}, 104},
+        {"a broadcast command, whatever its image", {"@BBShowPlugins", "", dll + ",1", ""}, 104},
+        {"a missing program", {"C:\\nowhere\\missing.exe", "", "", ""}, 103},
+        {"a file that holds no icons", {ModuleSettings(), "", "", ""}, 103},
+        {"image with an index", {"C:\\x.exe", "", dll + ",1", ""}, 103},
+        {"image with blanks and junk after the index", {"C:\\x.exe", "", dll + ",  2x", ""}, 104},
+        {"a negative index names a resource", {"C:\\x.exe", "", dll + ",-103", ""}, 103},
+        {"only the first comma splits", {"C:\\x.exe", "", dll + ",x,2", ""}, 101},
+        {"the program's own icon", {dll, "", "", ""}, 101},
+    };
+    std::vector<Icon> icons;
+    for (const auto& c : cases) icons.push_back(c.icon);
+    WriteLeftShelf(icons, "tuckrack.border: false\n");
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    HICON byId[105] = {};
+    for (int id : {101, 103, 104}) byId[id] = LoadIconA(Module(), MAKEINTRESOURCEA(id));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        std::string why;
+        EXPECT_TRUE(CellShows(panel, i, byId[cases[i].resource], why)) << why;
+        int other = cases[i].resource == 104 ? 103 : 104;
+        EXPECT_FALSE(CellShows(panel, i, byId[other], why)) << "the icons tell apart";
+    }
+}
+
+TEST_F(PanelWindow, TheTooltipHoldsOneToolPerIconWhateverThePaints) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteLeftShelf({{"C:\\a.exe", "", "", "Alpha"}, {"C:\\b.exe", "", "", ""}, {"C:\\c.exe", "", "", "Gamma"}});
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    for (int n = 0; n < 50; ++n) {
+        InvalidateRect(panel, nullptr, FALSE);
+        UpdateWindow(panel);
+    }
+    EXPECT_EQ(ToolCount(panel), 3) << "after 50 repaints";
+    const char* texts[] = {"Alpha", "b.exe", "Gamma"};
+    for (int id = 0; id < 3; ++id) {
+        SCOPED_TRACE("tool " + std::to_string(id));
+        Tool tool = ToolOf(panel, id);
+        ASSERT_TRUE(tool.found);
+        EXPECT_EQ(tool.text, texts[id]);
+        RECT cell = {kSpacing + id * kStep, kSpacing, kSpacing + id * kStep + 32, kSpacing + 32};
+        EXPECT_EQ(Rect(tool.rect), Rect(cell));
+    }
+
+    bbhost::Broadcast("@TuckrackSize48 1");
+    EXPECT_EQ(Rect(WindowRect(panel)), "(15, 300, 156, 54)") << "laid out again for 48 pixels";
+    EXPECT_EQ(ToolCount(panel), 3);
+    EXPECT_EQ(Rect(ToolOf(panel, 2).rect), "(105, 3, 48, 48)") << "the cell moved with the size";
+    bbhost::Broadcast("@TuckrackToggleMaxWidth 1");
+    EXPECT_EQ(Rect(WindowRect(panel)), "(15, 300, 785, 54)") << "across the work area";
+    EXPECT_EQ(ToolCount(panel), 3);
+    EXPECT_EQ(Rect(ToolOf(panel, 2).rect), "(105, 3, 48, 48)");
+
+    bbhost::Broadcast("@TuckrackIconDelete 1 0");
+    EXPECT_EQ(ToolCount(panel), 2) << "no tool for the position the delete removed";
+    EXPECT_EQ(ToolOf(panel, 0).text, "b.exe");
+    EXPECT_EQ(ToolOf(panel, 1).text, "Gamma");
+    for (int n = 0; n < 20; ++n) {
+        InvalidateRect(panel, nullptr, FALSE);
+        UpdateWindow(panel);
+    }
+    EXPECT_EQ(ToolCount(panel), 2) << "and repaints add none";
+}
+
+TEST_F(PanelWindow, AFailedWindowShowsTheErrorBoxAndTheShelfStillCloses) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteLeftShelf(NumberedIcons(2));
+    ASSERT_EQ(Begin(), 0);
+    size_t sticky = bbhost::StickyCount();
+    {
+        MessageBoxCatcher boxes;
+        CreateWindowFailer failer("Tuckrack-Shelf", 1);
+        EXPECT_EQ(ClickTab(), nullptr);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
+        EXPECT_EQ(boxes.Boxes()[0].text.rfind("Error 8: ", 0), 0u) << boxes.Boxes()[0].text;
+        EXPECT_EQ(boxes.Boxes()[0].owner, GetBBWnd());
+    }
+    EXPECT_EQ(bbhost::StickyCount(), sticky);
+    EXPECT_TRUE(WindowsOfClass("tooltips_class32").empty()) << "no tooltip control without its panel";
+    EXPECT_EQ(ClickTab(), nullptr) << "the next click closes the shelf";
+    HWND panel = ClickTab();
+    EXPECT_NE(panel, nullptr) << "and the one after opens it";
+}
+
+TEST_F(PanelWindow, WithoutATooltipControlThePanelStillWorks) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteLeftShelf(NumberedIcons(2));
+    ASSERT_EQ(Begin(), 0);
+    CreateWindowFailer failer("tooltips_class32", 1);
+    HWND panel = ClickTab();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(TooltipOf(panel), nullptr);
+    bbhost::ClearRecords();
+    SendMessageA(panel, WM_MOUSEMOVE, 0, RowCell(0));
+    Click(panel, RowCell(0));
+    EXPECT_EQ(OpenedFiles(), std::vector<std::string>{"open C:\\apps\\tool0.exe"});
+    bbhost::Broadcast("@TuckrackIconDelete 1 0");
+    bbhost::Broadcast("@TuckrackToggleAllowTip 1");
+    InvalidateRect(panel, nullptr, FALSE);
+    UpdateWindow(panel);
+    EXPECT_EQ(Rect(WindowRect(panel)), "(15, 300, 38, 38)");
+}
+
+// A shelf of 20 icons extracted from the module itself, so that a picture
+// kept too long or extracted and never released fills Wine's tables.
+class PanelSoak : public PanelPaint {
+protected:
+    void WriteSoakShelf() {
+        std::vector<Icon> icons;
+        for (int n = 0; n < 20; ++n) icons.push_back({"C:\\apps\\x" + std::to_string(n) + ".exe", "", Dll() + ",0", ""});
+        icons[19] = {"@TuckrackRedraw 0", "", "", ""};
+        WriteLeftShelf(icons, "tuckrack.border: false\n");
+    }
+    std::string Dll() const { return ModuleFolder() + "Tuckrack.dll"; }
+    // A paint that fails for want of handles leaves the window as it was, so
+    // the window is blotted out first: only a real paint brings the icons back.
+    void ExpectACorrectPaint(HWND panel) {
+        const uint32_t blot = 0xFF00FF;
+        HDC dc = GetDC(panel);
+        RECT client;
+        GetClientRect(panel, &client);
+        HBRUSH brush = CreateSolidBrush(RGB(0xFF, 0x00, 0xFF));
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        ReleaseDC(panel, dc);
+        Pixels blotted = Capture(panel, 1, 1, 1, 1);
+        ASSERT_FALSE(blotted.empty());
+        ASSERT_EQ(blotted[0], blot) << "the window was blotted out";
+        InvalidateRect(panel, nullptr, FALSE);
+        HICON first = ExtractIconA(GetModuleHandleA(nullptr), Dll().c_str(), 0);
+        std::string why;
+        EXPECT_TRUE(CellShows(panel, 0, first, why)) << why;
+        EXPECT_TRUE(CellShows(panel, 18, first, why)) << why;
+        EXPECT_TRUE(CellShows(panel, 19, LoadIconA(Module(), MAKEINTRESOURCEA(104)), why)) << why;
+        DestroyIcon(first);
+        EXPECT_EQ(ToolCount(panel), 20);
+    }
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(PanelSoak, SeventyThousandRepaintsThenACorrectPaint) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteSoakShelf();
+    HWND panel = BeginAndOpen();
+    ASSERT_NE(panel, nullptr);
+    auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < 70000; ++n) {
+        InvalidateRect(panel, nullptr, FALSE);
+        UpdateWindow(panel);
+    }
+    RecordProperty("seconds", std::to_string(SecondsSince(start)));
+    printf("70000 repaints: %.1f s\n", SecondsSince(start));
+    ExpectACorrectPaint(panel);
+}
+
+TEST_F(PanelSoak, FiveThousandOpenCloseCyclesThenACorrectPaint) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteSoakShelf();
+    ASSERT_EQ(Begin(), 0);
+    auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < 5000; ++n) {
+        HWND panel = ClickTab();
+        ASSERT_NE(panel, nullptr) << "cycle " << n;
+        UpdateWindow(panel);
+        ASSERT_EQ(ClickTab(), nullptr) << "cycle " << n;
+        if (n % 100 == 0) PumpPending();
+    }
+    printf("5000 open/close cycles: %.1f s\n", SecondsSince(start));
+    HWND panel = ClickTab();
+    ASSERT_NE(panel, nullptr);
+    ExpectACorrectPaint(panel);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include <climits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tab/CommandText.h"
+
+namespace {
+
+TEST(CommandText, LeadingNumberReadsLikeAtoiWithoutOverflow) {
+    const struct {
+        const char* text;
+        int number;
+    } cases[] = {
+        {"2", 2}, {"  17", 17}, {"-3", -3}, {"+4", 4}, {"12abc", 12}, {"", 0}, {"x", 0}, {"-", 0},
+        {"4294967297", INT_MAX}, {"-99999999999999999999", INT_MIN}, {"007", 7},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.number) << c.text;
+    EXPECT_EQ(LeadingNumber(nullptr), 0);
+}
+
+TEST(CommandText, WholeNumberTakesExactlyOneNumber) {
+    const struct {
+        const char* text;
+        bool whole;
+        int number;
+    } cases[] = {
+        {"5", true, 5},     {" 5 ", true, 5},   {"-1", true, -1},        {"0", true, 0},
+        {"", false, 0},     {"x", false, 0},    {"5x", false, 0},        {"5 6", false, 0},
+        {"1.5", false, 0},  {"4294967296", false, 0}, {"-4294967296", false, 0},
+    };
+    for (const auto& c : cases) {
+        int number = 12345;
+        EXPECT_EQ(WholeNumber(c.text, number), c.whole) << c.text;
+        if (c.whole) EXPECT_EQ(number, c.number) << c.text;
+        else EXPECT_EQ(number, 12345) << "left alone: " << c.text;
+    }
+}
+
+TEST(CommandText, OnlyOurOwnPrefixGivesACommandWord) {
+    const struct {
+        const char* word;
+        const char* command;  // null: not ours
+    } cases[] = {
+        {"@TuckrackSize48", "Size48"},   {"@TUCKRACKtoggleborder", "toggleborder"},
+        {"@Tuckrack", ""},               {"@BBLeanBaSize48", nullptr},
+        {"TuckrackSize48", nullptr},     {"@Tuck", nullptr},
+        {"", nullptr},                   {"@", nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* got = CommandWordOf(c.word, "Tuckrack");
+        if (!c.command) EXPECT_EQ(got, nullptr) << c.word;
+        else EXPECT_STREQ(got, c.command) << c.word;
+    }
+}
+
+TEST(CommandText, CommandWordsIgnoreCaseButTheIconPrefixDoesNot) {
+    const struct {
+        const char* word;
+        TabCommand command;
+    } cases[] = {
+        {"About", TabCommand::About},           {"toggleborder", TabCommand::ToggleBorder},
+        {"TOGGLEMAXWIDTH", TabCommand::ToggleMaxWidth}, {"Size64", TabCommand::Size64},
+        {"Size24", TabCommand::None},           {"", TabCommand::None},
+        {"IconExecute", TabCommand::Icon},      {"IconWhatever", TabCommand::Icon},
+        {"iconexecute", TabCommand::None},      {"EditSettings", TabCommand::EditSettings},
+        {"Redraw", TabCommand::Redraw},         {"Redraw2", TabCommand::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LookUpCommand(c.word), c.command) << c.word;
+}
+
+}  // namespace
