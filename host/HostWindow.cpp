@@ -55,6 +55,33 @@ void PaintDesktop(HWND window) {
     EndPaint(window, &paint);
 }
 
+enum DesktopCommand : UINT { kReconfigure = 1, kShowPlugins, kHidePlugins, kExit };
+
+void DesktopCommand(HWND window, UINT command) {
+    switch (command) {
+        case kReconfigure: Reconfigure(); break;
+        case kShowPlugins: Broadcast("@BBShowPlugins"); break;
+        case kHidePlugins: Broadcast("@BBHidePlugins"); break;
+        case kExit: DestroyWindow(window); break;
+    }
+}
+
+// The demo desktop's own menu, for what the real shell offers elsewhere.
+void DesktopMenu(HWND window) {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, kReconfigure, "Reconfigure\tF5");
+    AppendMenuA(menu, MF_STRING, kShowPlugins, "Show Plugins\tS");
+    AppendMenuA(menu, MF_STRING, kHidePlugins, "Hide Plugins\tH");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, kExit, "Exit\tEsc");
+    POINT cursor;
+    GetCursorPos(&cursor);
+    SetForegroundWindow(window);
+    UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+    DestroyMenu(menu);
+    DesktopCommand(window, chosen);
+}
+
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case HostRegisterMessages:
@@ -85,7 +112,15 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_ERASEBKGND:
             return 1;
         case WM_KEYDOWN:
-            if (Host().demo && wParam == VK_ESCAPE) DestroyWindow(window);
+            if (!Host().demo) break;
+            if (wParam == VK_ESCAPE) DesktopCommand(window, kExit);
+            if (wParam == VK_F5) DesktopCommand(window, kReconfigure);
+            if (wParam == 'S') DesktopCommand(window, kShowPlugins);
+            if (wParam == 'H') DesktopCommand(window, kHidePlugins);
+            return 0;
+        case WM_RBUTTONUP:
+            if (!Host().demo) break;
+            DesktopMenu(window);
             return 0;
         case WM_DESTROY:
             if (Host().demo) PostQuitMessage(0);

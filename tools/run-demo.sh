@@ -18,11 +18,17 @@ export WINEPREFIX=$PWD/build/wineprefix
 bash cmake/wine-prefix.sh "$WINEPREFIX"
 wineserver -k 2>/dev/null || true
 
-# A fresh folder each run, so the plugin starts as it would for a new user.
+# A fresh folder each run, with the sample shelves: two of them, on the left
+# and top edges, holding Wine's own programs, a folder, a batch file and a
+# shell command.
 run=$PWD/build/demo-run
 rm -rf "$run"
 cp -r build/demo "$run"
-rm -f "$run/demo.ready" "$run/Tuckrack.rc"
+rm -f "$run/demo.ready" "$run/Tuckrack.rc.in"
+# Wine's drive Z: is the root of the file system.
+folder="Z:${run//\//\\}\\"
+settings=$(<build/demo/Tuckrack.rc.in)
+printf '%s\n' "${settings//@DEMO_DIR@/"$folder"}" > "$run/Tuckrack.rc"
 
 if [ $screenshot = no ]; then
   exec cmake/wine-run.sh "$WINEPREFIX" "$run/Blackbox.exe"
@@ -30,5 +36,5 @@ fi
 
 shot=$PWD/build/screenshots/tuckrack-demo.png
 mkdir -p "$(dirname "$shot")"
-xvfb-run -a -s "-screen 0 1024x768x24" bash tools/demo-screenshot.sh "$run" "$shot"
+xvfb-run -a -s "-screen 0 1024x768x24" bash tools/demo-screenshot.sh "$run" "$shot" --open 1
 echo "screenshot: $shot"

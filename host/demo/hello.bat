@@ -1,0 +1,3 @@
+@echo off
+echo Hello from a Tuckrack shelf: %*
+pause
