@@ -1,0 +1,785 @@
+// Figures for the performance budget. Opening and repainting a shelf of 100
+// icons are set against their floor, the least any launcher must do for the
+// same picture, measured in the same run at the same sizes; starting, deleting
+// and dropping are measured at two sizes, so a cost that grows worse than
+// linearly shows.
+//
+// The program is itself named Blackbox.exe and links our stand-in host, so
+// the real DLL's imports bind to it. It drives the plugin only as the shell
+// and the user would: exports, window messages, broadcasts and files.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "HostControl.h"
+
+namespace {
+
+// The panel's fixed geometry for a row of 32-pixel icons (margin 3).
+constexpr int kSpacing = 3;
+constexpr int kIconSize = 32;
+constexpr int kStep = kIconSize + kSpacing;
+constexpr int kThickness = kIconSize + 2 * kSpacing;
+
+constexpr int kIcons = 100;
+constexpr int kOpenings = 30;      // warm ones; the cold first comes on top
+constexpr int kRepaintBlocks = 4;  // panel and floor take turns, so drift hits both alike
+constexpr int kRepaintsPerBlock = 50;
+constexpr int kChangeRuns = 21;
+constexpr int kStarts = 7;
+constexpr int kStartShelves = 10;
+constexpr int kStartIconsPerShelf = 20;
+constexpr int kDropFiles = 20;
+
+constexpr double kRepaintGoal = 1.5;
+constexpr double kOpeningGoal = 2.0;
+
+constexpr char kTabClass[] = "Tuckrack";
+constexpr char kPanelClass[] = "Tuckrack-Shelf";
+constexpr char kFloorClass[] = "PanelBenchFloor";
+constexpr char kShell32[] = "C:\\windows\\system32\\shell32.dll";
+constexpr int kShell32Icons = 40;  // at least; programs with icons of their own fill the rest
+
+// The label texture of our style, also painted alone for reference.
+constexpr char kLabelTexture[] = "Sunken Gradient Vertical Bevel1";
+constexpr COLORREF kLabelColor = RGB(0x3b, 0x5d, 0x8c);
+constexpr COLORREF kLabelColorTo = RGB(0x1b, 0x2c, 0x45);
+constexpr COLORREF kBorderColor = RGB(0x0b, 0x13, 0x20);
+constexpr int kBevelWidth = 1;
+constexpr int kBorderWidth = 1;
+
+constexpr char kStyleText[] =
+    "toolbar: Raised Gradient Vertical\n"
+    "toolbar.color: #2f4f7f\n"
+    "toolbar.colorTo: #16263d\n"
+    "toolbar.button: Raised Gradient Diagonal\n"
+    "toolbar.button.color: #e8a33d\n"
+    "toolbar.button.colorTo: #a0521b\n"
+    "toolbar.label: Sunken Gradient Vertical Bevel1\n"
+    "toolbar.label.color: #3b5d8c\n"
+    "toolbar.label.colorTo: #1b2c45\n"
+    "borderColor: #0b1320\n"
+    "borderWidth: 1\n"
+    "bevelWidth: 1\n";
+
+using BeginPlugin = int(__cdecl*)(HINSTANCE);
+using EndPlugin = void(__cdecl*)(HINSTANCE);
+
+
+double TicksPerMs() {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(frequency.QuadPart) / 1000.0;
+}
+
+LONGLONG Now() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+double MsSince(LONGLONG start) {
+    static const double ticksPerMs = TicksPerMs();
+    return static_cast<double>(Now() - start) / ticksPerMs;
+}
+
+struct Figures {
+    size_t runs = 0;
+    double median = 0, min = 0, max = 0;
+};
+
+Figures Summarize(std::vector<double> times) {
+    Figures f;
+    if (times.empty()) return f;
+    std::sort(times.begin(), times.end());
+    f.runs = times.size();
+    f.min = times.front();
+    f.max = times.back();
+    size_t mid = times.size() / 2;
+    f.median = times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
+    return f;
+}
+
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+bool WriteFileText(const std::string& path, const std::string& text) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
+    return fclose(file) == 0 && written;
+}
+
+void RemoveTree(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileA(path.c_str());
+        return;
+    }
+    std::string folder = path.back() == '\\' ? path : path + "\\";
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &data);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (strcmp(data.cFileName, ".") && strcmp(data.cFileName, "..")) RemoveTree(folder + data.cFileName);
+        } while (FindNextFileA(search, &data));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+std::vector<std::string> FilesMatching(const std::string& folder, const char* pattern) {
+    std::vector<std::string> paths;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA((folder + pattern).c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return paths;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) paths.push_back(folder + data.cFileName);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+
+struct ImageText {
+    std::string text, file;
+    int index = 0;
+};
+
+// Read as the panel reads an image text: the file before the first comma,
+// the index after it in the manner of atoi.
+ImageText ParseImage(const std::string& text) {
+    ImageText image;
+    image.text = text;
+    size_t comma = text.find(',');
+    image.file = text.substr(0, comma);
+    image.index = comma == std::string::npos ? 0 : atoi(text.c_str() + comma + 1);
+    return image;
+}
+
+struct ShelfIcon {
+    std::string command;
+    ImageText image;
+};
+
+// Icons of shell32 first, then programs of Wine's own folders; only files
+// that hold an icon, so the panel and its floor draw the same pictures.
+// Counting with index -1 reads no icon, so the first opening stays cold.
+std::vector<ShelfIcon> GatherIcons(std::vector<std::string>& allPrograms) {
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    allPrograms.clear();
+    std::vector<std::string> programs;
+    for (const char* folder : {"C:\\windows\\", "C:\\windows\\system32\\"})
+        for (const std::string& path : FilesMatching(folder, "*.exe")) {
+            allPrograms.push_back(path);
+            if (reinterpret_cast<UINT_PTR>(ExtractIconA(self, path.c_str(), -1)) > 0) programs.push_back(path);
+        }
+
+    std::vector<ShelfIcon> icons;
+    int inShell32 = static_cast<int>(reinterpret_cast<UINT_PTR>(ExtractIconA(self, kShell32, -1)));
+    int fromShell32 = std::min(inShell32, std::max(kShell32Icons, kIcons - static_cast<int>(programs.size())));
+    for (int n = 0; n < fromShell32 && static_cast<int>(icons.size()) < kIcons; ++n)
+        icons.push_back({"C:\\windows\\explorer.exe", ParseImage(std::string(kShell32) + "," + std::to_string(n))});
+    for (const std::string& program : programs) {
+        if (static_cast<int>(icons.size()) >= kIcons) break;
+        icons.push_back({program, ParseImage(program)});
+    }
+    return icons;
+}
+
+std::string GlobalKeys() {
+    return "tuckrack.alpha: 160\n"
+           "tuckrack.toggle: true\n"
+           "tuckrack.border: true\n"
+           "tuckrack.dblClick: false\n";
+}
+
+std::string ShelfKeys(int shelf, int x, int y, const std::vector<ShelfIcon>& icons, size_t count) {
+    std::string prefix = "tuckrack.shelf" + std::to_string(shelf) + ".";
+    std::string text = prefix + "x: " + std::to_string(x) + "\n" + prefix + "y: " + std::to_string(y) + "\n" +
+                       prefix + "iconSize: " + std::to_string(kIconSize) + "\n" + prefix + "maxWidth: false\n" +
+                       prefix + "transparent: false\n" + prefix + "alwaysOnTop: true\n" + prefix +
+                       "glueWindow: true\n";
+    for (size_t i = 0; i < count && i < icons.size(); ++i) {
+        std::string icon = prefix + "icon" + std::to_string(i + 1) + ".";
+        text += icon + "command: " + icons[i].command + "\n";
+        text += icon + "image: " + icons[i].image.text + "\n";
+    }
+    return text;
+}
+
+
+// Top-level windows of this process only: a Wine server may serve others too.
+HWND OurWindow(const char* className) {
+    DWORD self = GetCurrentProcessId();
+    for (HWND w = FindWindowExA(nullptr, nullptr, className, nullptr); w;
+         w = FindWindowExA(nullptr, w, className, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(w, &process);
+        if (process == self) return w;
+    }
+    return nullptr;
+}
+
+size_t CountOurWindows(const char* className) {
+    size_t count = 0;
+    DWORD self = GetCurrentProcessId();
+    for (HWND w = FindWindowExA(nullptr, nullptr, className, nullptr); w;
+         w = FindWindowExA(nullptr, w, className, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(w, &process);
+        if (process == self) ++count;
+    }
+    return count;
+}
+
+void PumpPending() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// A click on the tab as the system delivers it: the whole tab is caption.
+void ClickTab(HWND tab) {
+    RECT r = WindowRect(tab);
+    SendMessageA(tab, WM_NCLBUTTONUP, HTCAPTION, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+bool Painted(HWND window) { return window && IsWindowVisible(window) && !GetUpdateRect(window, nullptr, FALSE); }
+
+// A plugin's message box would wait for a person: close it and say what it said.
+HHOOK boxHook = nullptr;
+std::vector<std::string> boxTexts;
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM lParam) {
+    char name[64] = {}, text[1024] = {};
+    GetClassNameA(child, name, sizeof(name));
+    if (_stricmp(name, "Static") == 0 && GetWindowTextA(child, text, sizeof(text)) > 0)
+        *reinterpret_cast<std::string*>(lParam) += text;
+    return TRUE;
+}
+
+LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof(name));
+        if (strcmp(name, "#32770") == 0) {
+            std::string text;
+            EnumChildWindows(window, CollectStatic, reinterpret_cast<LPARAM>(&text));
+            boxTexts.push_back(text);
+            PostMessageA(window, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(boxHook, code, wParam, lParam);
+}
+
+
+struct FloorPicture {
+    std::vector<HICON> icons;
+    int width = 0, height = 0;
+};
+FloorPicture* floorPicture = nullptr;
+
+// Every paint composes the whole strip in a memory bitmap and copies it in
+// one BitBlt, as a flicker-free panel must; the icons are already extracted.
+void PaintFloor(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (floorPicture) {
+        HDC memory = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, floorPicture->width, floorPicture->height);
+        HGDIOBJ replaced = SelectObject(memory, bitmap);
+        int i = 0;
+        for (HICON icon : floorPicture->icons) {
+            if (icon) DrawIconEx(memory, kSpacing + i * kStep, kSpacing, icon, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+            ++i;
+        }
+        BitBlt(dc, 0, 0, floorPicture->width, floorPicture->height, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, replaced);
+        DeleteDC(memory);
+        DeleteObject(bitmap);
+    }
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PaintFloor(window);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The panel's class style: double clicks, no cursor, no background brush.
+bool RegisterFloorClass() {
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = FloorProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kFloorClass;
+    return RegisterClassA(&windowClass) != 0;
+}
+
+HWND CreateFloorWindow(const RECT& where) {
+    return CreateWindowExA(WS_EX_TOOLWINDOW, kFloorClass, "", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                           where.left, where.top, Width(where), Height(where), nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
+std::vector<HICON> ExtractAll(const std::vector<ShelfIcon>& shelf) {
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    std::vector<HICON> icons;
+    icons.reserve(shelf.size());
+    for (const ShelfIcon& icon : shelf) {
+        HICON extracted = ExtractIconA(self, icon.image.file.c_str(), icon.image.index);
+        icons.push_back(reinterpret_cast<UINT_PTR>(extracted) > 1 ? extracted : nullptr);
+    }
+    return icons;
+}
+
+void DestroyAll(std::vector<HICON>& icons) {
+    for (HICON icon : icons)
+        if (icon) DestroyIcon(icon);
+    icons.clear();
+}
+
+void Repaint(HWND window) {
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    GdiFlush();
+}
+
+double TimeRepaint(HWND window) {
+    PumpPending();
+    LONGLONG start = Now();
+    Repaint(window);
+    return MsSince(start);
+}
+
+double TimeFloorOpening(const std::vector<ShelfIcon>& shelf, const RECT& where) {
+    PumpPending();
+    FloorPicture picture;
+    picture.width = Width(where);
+    picture.height = Height(where);
+    LONGLONG start = Now();
+    picture.icons = ExtractAll(shelf);
+    floorPicture = &picture;
+    HWND window = CreateFloorWindow(where);
+    UpdateWindow(window);
+    GdiFlush();
+    double ms = MsSince(start);
+    DestroyWindow(window);
+    floorPicture = nullptr;
+    DestroyAll(picture.icons);
+    PumpPending();
+    return ms;
+}
+
+// The host's label texture alone, into a bitmap of the panel's size: part of
+// every panel paint, not of the floor; printed so an "over" can be read.
+double TimeLabelTexture(const RECT& where) {
+    TextureItem texture = {};
+    ParseItem(kLabelTexture, &texture);
+    HDC screen = GetDC(nullptr);
+    LONGLONG start = Now();
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, Width(where), Height(where));
+    HGDIOBJ replaced = SelectObject(memory, bitmap);
+    RECT rect = {0, 0, Width(where), Height(where)};
+    MakeGradient(memory, rect, texture.gradientType, kLabelColor, kLabelColorTo, texture.interlaced,
+                 texture.bevelStyle, texture.bevelPosition, kBevelWidth, kBorderColor, kBorderWidth);
+    GdiFlush();
+    double ms = MsSince(start);
+    SelectObject(memory, replaced);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    return ms;
+}
+
+
+struct Plugin {
+    HMODULE module = nullptr;
+    BeginPlugin begin = nullptr;
+    EndPlugin end = nullptr;
+    bool begun = false;
+
+    bool Load(const std::string& path) {
+        module = LoadLibraryA(path.c_str());
+        if (!module) return false;
+        begin = reinterpret_cast<BeginPlugin>(reinterpret_cast<void (*)()>(GetProcAddress(module, "beginPlugin")));
+        end = reinterpret_cast<EndPlugin>(reinterpret_cast<void (*)()>(GetProcAddress(module, "endPlugin")));
+        return begin && end;
+    }
+    int Begin() {
+        begun = true;
+        return begin(module);
+    }
+    void Unload() {
+        if (module && begun) end(module);
+        begun = false;
+        PumpPending();
+        if (module) FreeLibrary(module);
+        module = nullptr;
+    }
+};
+
+
+struct Bench {
+    std::string folder;        // fresh, beside the program
+    std::string settingsPath;  // in the host's folder: the DLL beside the program has none
+    std::vector<ShelfIcon> icons;
+    std::vector<std::string> programs;  // every program found, for dropping
+    HWND host = nullptr;
+    HWND tab = nullptr;
+    std::vector<std::string> notes;
+
+    HWND Panel() const { return OurWindow(kPanelClass); }
+
+    void Note(const std::string& text) {
+        if (std::find(notes.begin(), notes.end(), text) == notes.end()) notes.push_back(text);
+    }
+
+    // Click to painted: the panel is made, laid out, shown and painted.
+    double TimeOpening(HWND& panel) {
+        PumpPending();
+        bbhost::ClearRecords();
+        LONGLONG start = Now();
+        ClickTab(tab);
+        panel = Panel();
+        if (panel) UpdateWindow(panel);
+        GdiFlush();
+        double ms = MsSince(start);
+        if (!Painted(panel)) {
+            Note("a click did not leave an open, painted panel");
+            panel = nullptr;
+        }
+        return ms;
+    }
+
+    void ClosePanel() {
+        if (!Panel()) return;
+        ClickTab(tab);
+        PumpPending();
+        if (Panel()) Note("a click on the open tab did not close its panel");
+    }
+
+    HWND OpenPanel() {
+        ClosePanel();
+        ClickTab(tab);
+        HWND panel = Panel();
+        if (panel) UpdateWindow(panel);
+        PumpPending();
+        return panel;
+    }
+
+    // A fresh file of `count` icons and a panel that has read it.
+    HWND ReopenWith(size_t count) {
+        ClosePanel();
+        WriteFileText(settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, icons, count));
+        return OpenPanel();
+    }
+};
+
+void PrintRow(const char* name, const Figures& f) {
+    printf("  %-34s %5u %9.3f %9.3f %9.3f\n", name, static_cast<unsigned>(f.runs), f.median, f.min, f.max);
+}
+
+void PrintGrowth(const char* what, const Figures& full, const Figures& half) {
+    if (full.runs && half.runs && half.median > 0)
+        printf("  %-34s x%.2f for twice the size (2.00 is linear)\n", what, full.median / half.median);
+}
+
+Figures TimeDelete(Bench& bench, size_t count) {
+    std::vector<double> times;
+    std::string command = "@TuckrackIconDelete 1 " + std::to_string(count / 2);
+    for (int run = 0; run < kChangeRuns; ++run) {
+        HWND panel = bench.ReopenWith(count);
+        if (!panel) {
+            bench.Note("the panel did not open for the delete");
+            break;
+        }
+        int before = Width(WindowRect(panel));
+        bbhost::ClearRecords();
+        LONGLONG start = Now();
+        SendMessageA(bench.host, HostBroadcast, 0, reinterpret_cast<LPARAM>(command.c_str()));
+        UpdateWindow(panel);
+        GdiFlush();
+        times.push_back(MsSince(start));
+        if (Width(WindowRect(panel)) != before - kStep) bench.Note("a delete did not shrink the panel by one icon");
+    }
+    return Summarize(times);
+}
+
+// A real HDROP, as the shell hands it over: DROPFILES, then the paths, each
+// ended by a zero, and one more zero at the end.
+HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& path : paths) size += path.size() + 1;
+    HGLOBAL drop = GlobalAlloc(GHND, size);
+    if (!drop) return nullptr;
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = FALSE;
+    char* text = reinterpret_cast<char*>(header) + sizeof(DROPFILES);
+    for (const std::string& path : paths) {
+        memcpy(text, path.c_str(), path.size() + 1);
+        text += path.size() + 1;
+    }
+    GlobalUnlock(drop);
+    return drop;
+}
+
+Figures TimeDrop(Bench& bench, size_t count, size_t files) {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < files && !bench.programs.empty(); ++i) paths.push_back(bench.programs[i % bench.programs.size()]);
+    std::vector<double> times;
+    for (int run = 0; run < kChangeRuns; ++run) {
+        HWND panel = bench.ReopenWith(count);
+        if (!panel) {
+            bench.Note("the panel did not open for the drop");
+            break;
+        }
+        int before = Width(WindowRect(panel));
+        HGLOBAL drop = MakeDrop(paths);
+        bbhost::ClearRecords();
+        LONGLONG start = Now();
+        SendMessageA(panel, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        UpdateWindow(panel);
+        GdiFlush();
+        times.push_back(MsSince(start));
+        if (Width(WindowRect(panel)) != before + static_cast<int>(files) * kStep)
+            bench.Note("a drop did not grow the panel by one icon per file");
+    }
+    return Summarize(times);
+}
+
+// Each start loads a copy of its own, from a folder of its own: one load
+// serves one start and one end.
+Figures TimeStarts(Bench& bench, int shelves, const std::string& dll) {
+    std::string text = GlobalKeys();
+    for (int shelf = 1; shelf <= shelves; ++shelf)
+        text += ShelfKeys(shelf, 0, 40 + (shelf - 1) * 60, bench.icons, kStartIconsPerShelf);
+    std::vector<double> times;
+    for (int run = 0; run < kStarts; ++run) {
+        std::string folder = bench.folder + "start" + std::to_string(shelves) + "-" + std::to_string(run) + "\\";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        WriteFileText(folder + "Tuckrack.rc", text);
+        Plugin plugin;
+        std::string copy = folder + "Tuckrack.dll";
+        if (!CopyFileA(dll.c_str(), copy.c_str(), FALSE) || !plugin.Load(copy)) {
+            bench.Note("a copy of the DLL did not load for a start");
+            break;
+        }
+        PumpPending();
+        LONGLONG start = Now();
+        int result = plugin.Begin();
+        GdiFlush();
+        times.push_back(MsSince(start));
+        if (result != 0 || CountOurWindows(kTabClass) != static_cast<size_t>(shelves))
+            bench.Note("a start did not make one tab per shelf");
+        plugin.Unload();
+    }
+    return Summarize(times);
+}
+
+const char* Verdict(double ratio, double goal) { return ratio <= goal ? "ok" : "over"; }
+
+void PrintGoal(const char* name, const Figures& measured, const Figures& floor, double goal) {
+    if (!measured.runs || !floor.runs || floor.median <= 0) {
+        printf("  %-20s %9s %9.3f %7s %7s  at most %.1fx  %s\n", name, "-", floor.median, "-", "-", goal,
+               "not measured");
+        return;
+    }
+    double ratio = measured.median / floor.median;
+    printf("  %-20s %9.3f %9.3f %6.2fx  at most %.1fx  %s\n", name, measured.median, floor.median, ratio, goal,
+           Verdict(ratio, goal));
+}
+
+}  // namespace
+
+int main() {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    Bench bench;
+    bench.folder = ProgramFolder() + "run\\";
+    RemoveTree(bench.folder);
+    CreateDirectoryA(bench.folder.c_str(), nullptr);
+    std::string hostFolder = bench.folder + "host\\";
+    CreateDirectoryA(hostFolder.c_str(), nullptr);
+    // The DLL beside the program must find its settings in the host's folder.
+    DeleteFileA((ProgramFolder() + "Tuckrack.rc").c_str());
+
+    bbhost::SetHostFolder(hostFolder);
+    bbhost::SetStyleFile(hostFolder + "bench.style");
+    bbhost::SetExtensionsFile(hostFolder + "extensions.rc");
+    bbhost::SetExecuteForReal(false);
+    bench.host = bbhost::CreateHostWindow(GetModuleHandleA(nullptr), false);
+    boxHook = SetWindowsHookExA(WH_CBT, BoxHookProc, nullptr, GetCurrentThreadId());
+    RegisterFloorClass();
+
+    WriteFileText(hostFolder + "bench.style", kStyleText);
+    WriteFileText(hostFolder + "extensions.rc", "");
+    bench.icons = GatherIcons(bench.programs);
+    bench.settingsPath = hostFolder + "Tuckrack.rc";
+    WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, kIcons));
+
+    using WineVersion = const char*(__cdecl*)();
+    auto wineVersion = reinterpret_cast<WineVersion>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")));
+    RECT workArea = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0);
+    size_t fromShell32 = static_cast<size_t>(
+        std::count_if(bench.icons.begin(), bench.icons.end(), [](const ShelfIcon& i) { return i.image.file == kShell32; }));
+    printf("Tuckrack benchmark (Wine %s, screen %dx%d, work area %ld,%ld-%ld,%ld)\n",
+           wineVersion ? wineVersion() : "?", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+           workArea.left, workArea.top, workArea.right, workArea.bottom);
+    printf("shelf: %u icons of %d px (%u from shell32.dll, %u programs with their own icon); %u programs to drop\n",
+           static_cast<unsigned>(bench.icons.size()), kIconSize, static_cast<unsigned>(fromShell32),
+           static_cast<unsigned>(bench.icons.size() - fromShell32), static_cast<unsigned>(bench.programs.size()));
+    if (bench.icons.size() < static_cast<size_t>(kIcons)) {
+        printf("too few files with icons for a shelf of %d\n", kIcons);
+        return 1;
+    }
+
+    std::string dll = ProgramFolder() + "Tuckrack.dll";
+    Plugin plugin;
+    if (!plugin.Load(dll)) {
+        printf("cannot load %s (error %lu)\n", dll.c_str(), GetLastError());
+        return 1;
+    }
+    int begun = plugin.Begin();
+    PumpPending();
+    bench.tab = OurWindow(kTabClass);
+    if (begun != 0 || !bench.tab) {
+        printf("beginPlugin gave %d and %s tab\n", begun, bench.tab ? "a" : "no");
+        return 1;
+    }
+    RECT tabRect = WindowRect(bench.tab);
+
+    // Where the panel of 100 icons goes, beside an upright tab on the left
+    // edge; the floor uses the panel's own rectangle once it has one.
+    RECT panelRect = {tabRect.right, tabRect.top, tabRect.right + kSpacing + kIcons * kStep, tabRect.top + kThickness};
+
+    // Openings: the first extracts every icon for the first time in the process.
+    std::vector<double> openings, floorOpenings;
+    double cold = 0;
+    HWND panel = nullptr;
+    cold = bench.TimeOpening(panel);
+    bool opens = panel != nullptr;
+    if (opens) panelRect = WindowRect(panel);
+    bench.ClosePanel();
+    for (int run = 0; run < kOpenings; ++run) {
+        if (opens) {
+            double ms = bench.TimeOpening(panel);
+            if (panel) openings.push_back(ms);
+            bench.ClosePanel();
+        }
+        floorOpenings.push_back(TimeFloorOpening(bench.icons, panelRect));
+    }
+
+    // Repaints: the panel and its floor take turns in blocks, each alone on the screen.
+    std::vector<double> repaints, floorRepaints, textures;
+    FloorPicture picture;
+    picture.width = Width(panelRect);
+    picture.height = Height(panelRect);
+    picture.icons = ExtractAll(bench.icons);
+    size_t missing = static_cast<size_t>(std::count(picture.icons.begin(), picture.icons.end(), nullptr));
+    if (missing) bench.Note(std::to_string(missing) + " image texts gave the floor no icon");
+    for (int block = 0; block < kRepaintBlocks; ++block) {
+        if (opens) {
+            HWND open = bench.OpenPanel();
+            for (int i = 0; open && i < kRepaintsPerBlock; ++i) repaints.push_back(TimeRepaint(open));
+            bench.ClosePanel();
+        }
+        floorPicture = &picture;
+        HWND floorWindow = CreateFloorWindow(panelRect);
+        UpdateWindow(floorWindow);
+        for (int i = 0; i < kRepaintsPerBlock; ++i) floorRepaints.push_back(TimeRepaint(floorWindow));
+        DestroyWindow(floorWindow);
+        floorPicture = nullptr;
+        PumpPending();
+        for (int i = 0; i < kRepaintsPerBlock; ++i) textures.push_back(TimeLabelTexture(panelRect));
+    }
+    DestroyAll(picture.icons);
+
+    // Changes, each at full and at half size, from a restored file each run.
+    Figures delete100, delete50, drop100, drop50;
+    if (opens) {
+        delete100 = TimeDelete(bench, kIcons);
+        delete50 = TimeDelete(bench, kIcons / 2);
+        drop100 = TimeDrop(bench, kIcons, kDropFiles);
+        drop50 = TimeDrop(bench, kIcons / 2, kDropFiles / 2);
+        bench.ClosePanel();
+        WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, kIcons));
+    }
+    plugin.Unload();
+
+    Figures start10 = TimeStarts(bench, kStartShelves, dll);
+    Figures start5 = TimeStarts(bench, kStartShelves / 2, dll);
+
+    Figures opening = Summarize(openings), floorOpening = Summarize(floorOpenings);
+    Figures repaint = Summarize(repaints), floorRepaint = Summarize(floorRepaints), texture = Summarize(textures);
+
+    printf("tab %ld,%ld %dx%d; panel %ld,%ld %dx%d%s\n\n", tabRect.left, tabRect.top, Width(tabRect), Height(tabRect),
+           panelRect.left, panelRect.top, Width(panelRect), Height(panelRect),
+           opens ? "" : " (computed: the panel did not open)");
+
+    printf("  %-34s %5s %9s %9s %9s   (ms)\n", "", "runs", "median", "min", "max");
+    if (opens) printf("  %-34s %5u %9.3f\n", "opening, first (cold)", 1u, cold);
+    PrintRow("opening (warm)", opening);
+    PrintRow("  floor: window, extract, paint", floorOpening);
+    PrintRow("repaint", repaint);
+    PrintRow("  floor: draw icons, one BitBlt", floorRepaint);
+    PrintRow("  for reference: label texture", texture);
+    printf("\n  %-20s %9s %9s %7s\n", "goal", "median", "floor", "ratio");
+    PrintGoal("repaint", repaint, floorRepaint, kRepaintGoal);
+    PrintGoal("opening", opening, floorOpening, kOpeningGoal);
+
+    printf("\n  %-34s %5s %9s %9s %9s   (ms)\n", "", "runs", "median", "min", "max");
+    PrintRow("start, 10 shelves x 20 icons", start10);
+    PrintRow("start, 5 shelves x 20 icons", start5);
+    PrintRow("delete in a 100-icon shelf", delete100);
+    PrintRow("delete in a 50-icon shelf", delete50);
+    PrintRow("drop of 20 files on 100 icons", drop100);
+    PrintRow("drop of 10 files on 50 icons", drop50);
+    printf("\n");
+    PrintGrowth("start", start10, start5);
+    PrintGrowth("delete", delete100, delete50);
+    PrintGrowth("drop", drop100, drop50);
+    printf("  (delete and drop are timed until the panel is repainted)\n");
+
+    for (const std::string& note : bench.notes) printf("note: %s\n", note.c_str());
+    for (const std::string& text : boxTexts) printf("note: a message box said: %s\n", text.c_str());
+
+    UnhookWindowsHookEx(boxHook);
+    bbhost::DestroyHostWindow();
+    RemoveTree(bench.folder);
+    return opens ? 0 : 2;
+}
