@@ -373,15 +373,19 @@ void ShelfPanel::ShowIconMenu(int pointX, int pointY) {
 }
 
 // The last file goes first, each numbered past the icons counted now: the
-// count stops at the first gap, so the files land in drop order.
+// count stops at the first gap, so the files land in drop order. Between
+// files only the count is taken again, which is all the numbering and the
+// size need; the list is read once, when all files are written.
 void ShelfPanel::AddDroppedFiles(HDROP drop) {
     const UINT count = DragQueryFileA(drop, kFileCount, nullptr, 0);
     for (UINT file = count; file-- > 0;) {
         char path[kPathSize] = {};
         DragQueryFileA(drop, file, path, kPathSize);
         WriteDroppedFile(*this, path, iconCount + static_cast<int>(file) + 1);
-        Reload();
+        iconCount = CountIcons(*this);
+        ResizeInPlace();
     }
+    Reload();
     ExtractIcons();
     SyncTools();
     if (window) InvalidateRect(window, nullptr, FALSE);
