@@ -125,6 +125,10 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_NCLBUTTONUP:
             ReleaseTab();
             return 0;
+        case WM_NCRBUTTONDOWN:
+            // Left to the default, a press on the caption may wait for the
+            // release itself and swallow it, and the menu would never come.
+            return 0;
         case WM_NCRBUTTONUP:
             ShowTabMenu(*this);
             return 0;

@@ -113,6 +113,21 @@ TEST_F(TabDrag, CtrlDragsOnlyAClosedTab) {
     UnhookWindowsHookEx(dragHook);
 }
 
+// A real right-click, through the system's mouse input, brings the menu.
+TEST_F(TabDrag, ARealRightClickShowsTheTabMenu) {
+    WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 300\ntuckrack.shelf1.y: 0\n");
+    ASSERT_EQ(Begin(), 0);
+    HWND tab = Tabs().at(0);
+    SetForegroundWindow(tab);
+    RECT rect = WindowRect(tab);
+    SetCursorPos(rect.left + 5, rect.top + 5);
+    PumpPending();
+    mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+    EXPECT_TRUE(PumpUntil([] { return bbhost::LastShownMenu() != nullptr; }, 3000));
+    EXPECT_EQ(bbhost::MenuTitle(bbhost::LastShownMenu()), "Tuckrack");
+}
+
 TEST_F(TabWindow, OpeningReadsTheFullWidthKeyAnew) {
     WorkAreaScope area(kScreenAtZero);
     WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\n"
