@@ -11,6 +11,7 @@
 #include <string>
 
 #include "HostControl.h"
+#include "HostPaint.h"
 
 namespace {
 
@@ -30,6 +31,84 @@ void PumpPending() {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+constexpr char kDesktopClass[] = "BlackboxDesktop";
+
+enum DesktopCommand : UINT { kReconfigure = 1, kShowPlugins, kHidePlugins, kExit };
+
+void RunDesktopCommand(HWND desktop, UINT command) {
+    switch (command) {
+        case kReconfigure: bbhost::Reconfigure(); break;
+        case kShowPlugins: bbhost::Broadcast("@BBShowPlugins"); break;
+        case kHidePlugins: bbhost::Broadcast("@BBHidePlugins"); break;
+        case kExit: DestroyWindow(desktop); break;
+    }
+}
+
+// The desktop's own menu, for what the real shell offers in its menus.
+void DesktopMenu(HWND desktop) {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, kReconfigure, "Reconfigure\tF5");
+    AppendMenuA(menu, MF_STRING, kShowPlugins, "Show Plugins\tS");
+    AppendMenuA(menu, MF_STRING, kHidePlugins, "Hide Plugins\tH");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, kExit, "Exit\tEsc");
+    POINT cursor;
+    GetCursorPos(&cursor);
+    SetForegroundWindow(desktop);
+    UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, desktop, nullptr);
+    DestroyMenu(menu);
+    RunDesktopCommand(desktop, chosen);
+}
+
+void PaintDesktop(HWND desktop) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(desktop, &paint);
+    RECT client;
+    GetClientRect(desktop, &client);
+    MakeGradient(dc, client, bbhost::GradientVertical, RGB(0x2b, 0x4a, 0x6f), RGB(0x0e, 0x1a, 0x2a), false,
+                 bbhost::BevelFlat, bbhost::BevelPosition1, 0, 0, 0);
+    EndPaint(desktop, &paint);
+}
+
+LRESULT CALLBACK DesktopProc(HWND desktop, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            PaintDesktop(desktop);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_WINDOWPOSCHANGING:
+            // The desktop stays beneath every other window.
+            reinterpret_cast<WINDOWPOS*>(lParam)->hwndInsertAfter = HWND_BOTTOM;
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) RunDesktopCommand(desktop, kExit);
+            if (wParam == VK_F5) RunDesktopCommand(desktop, kReconfigure);
+            if (wParam == 'S') RunDesktopCommand(desktop, kShowPlugins);
+            if (wParam == 'H') RunDesktopCommand(desktop, kHidePlugins);
+            return 0;
+        case WM_RBUTTONUP:
+            DesktopMenu(desktop);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcA(desktop, message, wParam, lParam);
+}
+
+HWND CreateDesktop(HINSTANCE instance) {
+    WNDCLASSA desktopClass = {};
+    desktopClass.lpfnWndProc = DesktopProc;
+    desktopClass.hInstance = instance;
+    desktopClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    desktopClass.lpszClassName = kDesktopClass;
+    RegisterClassA(&desktopClass);
+    return CreateWindowExA(WS_EX_TOOLWINDOW, kDesktopClass, "Blackbox", WS_POPUP | WS_VISIBLE, 0, 0,
+                           GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
+                           nullptr);
 }
 
 // Clicks a shelf's tab as a user would, so the screenshot shows it open.
@@ -64,6 +143,7 @@ int OpenArgument(const char* commandLine) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     std::string folder = ProgramFolder();
     bbhost::SetHostFolder(folder);
+    HWND desktop = CreateDesktop(instance);
     HWND host = bbhost::CreateHostWindow(instance, true);
 
     std::string dllPath = folder + "Tuckrack.dll";
@@ -87,5 +167,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     if (end) end(plugin);
     FreeLibrary(plugin);
     bbhost::DestroyHostWindow();
+    if (IsWindow(desktop)) DestroyWindow(desktop);
     return 0;
 }

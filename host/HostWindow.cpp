@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "HostInternal.h"
-#include "HostPaint.h"
 
 namespace bbhost {
 namespace {
@@ -45,43 +44,6 @@ void Relay(UINT message, WPARAM wParam, LPARAM lParam) {
         if (StillRegistered(message, target) && IsWindow(target)) SendMessageA(target, message, wParam, lParam);
 }
 
-void PaintDesktop(HWND window) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    RECT client;
-    GetClientRect(window, &client);
-    MakeGradient(dc, client, GradientVertical, RGB(0x2b, 0x4a, 0x6f), RGB(0x0e, 0x1a, 0x2a), false, BevelFlat,
-                 BevelPosition1, 0, 0, 0);
-    EndPaint(window, &paint);
-}
-
-enum DesktopCommand : UINT { kReconfigure = 1, kShowPlugins, kHidePlugins, kExit };
-
-void DesktopCommand(HWND window, UINT command) {
-    switch (command) {
-        case kReconfigure: Reconfigure(); break;
-        case kShowPlugins: Broadcast("@BBShowPlugins"); break;
-        case kHidePlugins: Broadcast("@BBHidePlugins"); break;
-        case kExit: DestroyWindow(window); break;
-    }
-}
-
-// The demo desktop's own menu, for what the real shell offers elsewhere.
-void DesktopMenu(HWND window) {
-    HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING, kReconfigure, "Reconfigure\tF5");
-    AppendMenuA(menu, MF_STRING, kShowPlugins, "Show Plugins\tS");
-    AppendMenuA(menu, MF_STRING, kHidePlugins, "Hide Plugins\tH");
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING, kExit, "Exit\tEsc");
-    POINT cursor;
-    GetCursorPos(&cursor);
-    SetForegroundWindow(window);
-    UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
-    DestroyMenu(menu);
-    DesktopCommand(window, chosen);
-}
-
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case HostRegisterMessages:
@@ -99,31 +61,10 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case HostNotice: {
             std::string notice = lParam ? reinterpret_cast<const char*>(lParam) : "";
             Host().records.notices.push_back(notice);
-            if (Host().demo) SetWindowTextA(window, ("Blackbox - " + notice).c_str());
             return 0;
         }
         case kShowMenuMessage:
             TrackMenu(window, reinterpret_cast<Menu*>(lParam));
-            return 0;
-        case WM_PAINT:
-            if (!Host().demo) break;
-            PaintDesktop(window);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_KEYDOWN:
-            if (!Host().demo) break;
-            if (wParam == VK_ESCAPE) DesktopCommand(window, kExit);
-            if (wParam == VK_F5) DesktopCommand(window, kReconfigure);
-            if (wParam == 'S') DesktopCommand(window, kShowPlugins);
-            if (wParam == 'H') DesktopCommand(window, kHidePlugins);
-            return 0;
-        case WM_RBUTTONUP:
-            if (!Host().demo) break;
-            DesktopMenu(window);
-            return 0;
-        case WM_DESTROY:
-            if (Host().demo) PostQuitMessage(0);
             return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -170,15 +111,9 @@ HWND CreateHostWindow(HINSTANCE instance, bool demo) {
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kHostClassName;
     RegisterClassA(&windowClass);
-    if (demo) {
-        // The demo's host window is the desktop the shelves sit on.
-        host.window = CreateWindowExA(WS_EX_TOOLWINDOW, kHostClassName, "Blackbox", WS_POPUP | WS_VISIBLE, 0, 0,
-                                      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
-                                      nullptr, instance, nullptr);
-    } else {
-        host.window = CreateWindowExA(WS_EX_TOOLWINDOW, kHostClassName, "Blackbox", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                      nullptr, instance, nullptr);
-    }
+    // Never shown, as the shell's own: it owns message boxes and menus.
+    host.window = CreateWindowExA(WS_EX_TOOLWINDOW, kHostClassName, "Blackbox", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, instance, nullptr);
     return host.window;
 }
 
