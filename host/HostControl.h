@@ -82,7 +82,4 @@ Menu* LastShownMenu();
 // False when the menu holds no such item (submenus are searched too).
 bool ChooseMenuItem(Menu* menu, const std::string& label);
 
-// Settings-file internals a test may check: how often a file was parsed.
-size_t SettingsParseCount();
-
 }  // namespace bbhost

@@ -26,7 +26,6 @@ struct SettingsText {
 };
 
 std::map<std::string, SettingsText> cache;
-size_t parseCount = 0;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -75,7 +74,6 @@ const SettingsText* Load(const char* path) {
         size_t colon = text.lines[n].find(':');
         if (colon != std::string::npos) text.firstLineOfKey.emplace(Lower(text.lines[n].substr(0, colon + 1)), n);
     }
-    ++parseCount;
     return &(cache[key] = std::move(text));
 }
 
@@ -193,9 +191,6 @@ bool ParseColor(const std::string& text, COLORREF& color) {
 }
 
 }  // namespace
-
-size_t SettingsParseCount() { return parseCount; }
-
 }  // namespace bbhost
 
 using namespace bbhost;
