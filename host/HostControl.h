@@ -18,6 +18,9 @@ void DestroyHostWindow();
 
 // Where GetBlackboxPath, stylePath and extensionsrcPath point. Folders end in a backslash.
 void SetHostFolder(const std::string& folder);
+// What GetBlackboxPath returns besides filling the buffer: hosts differ.
+enum class PathAnswer { Buffer, Null, LowByteZero };
+void SetBlackboxPathAnswer(PathAnswer answer);
 void SetStyleFile(const std::string& path);
 void SetExtensionsFile(const std::string& path);
 

@@ -18,6 +18,7 @@ struct HostState {
     bool demo = false;
     bool executeForReal = false;
     std::string hostFolder;
+    PathAnswer pathAnswer = PathAnswer::Buffer;
     std::string styleFile;
     std::string extensionsFile;
     std::map<UINT, std::vector<HWND>> registered;

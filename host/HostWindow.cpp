@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "HostInternal.h"
@@ -127,6 +128,7 @@ void DestroyHostWindow() {
 }
 
 void SetHostFolder(const std::string& folder) { Host().hostFolder = folder; }
+void SetBlackboxPathAnswer(PathAnswer answer) { Host().pathAnswer = answer; }
 void SetStyleFile(const std::string& path) { Host().styleFile = path; }
 void SetExtensionsFile(const std::string& path) { Host().extensionsFile = path; }
 void SetExecuteForReal(bool real) { Host().executeForReal = real; }
@@ -151,12 +153,22 @@ using namespace bbhost;
 
 BBAPI HWND __cdecl GetBBWnd() { return Host().window; }
 
-BBAPI bool __cdecl GetBlackboxPath(char* buffer, int size) {
-    if (!buffer || size <= 0) return false;
+BBAPI char* __cdecl GetBlackboxPath(char* buffer, int size) {
+    if (!buffer || size <= 0) return buffer;
     size_t length = std::min(Host().hostFolder.size(), static_cast<size_t>(size - 1));
     memcpy(buffer, Host().hostFolder.data(), length);
     buffer[length] = '\0';
-    return true;
+    switch (Host().pathAnswer) {
+        case PathAnswer::Null:
+            return nullptr;
+        case PathAnswer::LowByteZero:
+            // An address whose low byte reads as false, as a stack buffer may
+            // have; never dereferenced.
+            return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(buffer) | 0x100) & ~uintptr_t{0xFF});
+        case PathAnswer::Buffer:
+            break;
+    }
+    return buffer;
 }
 
 BBAPI const char* __cdecl stylePath(const char*) { return Host().styleFile.c_str(); }

@@ -1,6 +1,13 @@
 // The functions and messages the Blackbox shell lends to its plugins.
 // The plugin binds these through an import library of Blackbox.exe; our own
 // stand-in host defines them with the same declarations.
+//
+// Hosts differ in what they return. The plugin relies only on the results a
+// host is known to give: the Read... values, FileExists, IsInString,
+// stylePath, extensionsrcPath, the menus from MakeMenu and the words of
+// BBTokenize. Every other result (GetBlackboxPath, SetTransparency,
+// MakeMenuItem, MakeSubmenu, BBExecute) may be anything and is never read;
+// their declared types only keep the calls well formed.
 #pragma once
 
 #include <windows.h>
@@ -51,8 +58,10 @@ BBAPI void __cdecl WriteBool(const char* path, const char* key, bool value);
 BBAPI void __cdecl WriteString(const char* path, const char* key, const char* value);
 BBAPI bool __cdecl FileExists(const char* path);
 BBAPI bool __cdecl IsInString(const char* line, const char* text);
-// The host's folder, with its trailing backslash.
-BBAPI bool __cdecl GetBlackboxPath(char* buffer, int size);
+// Fills buffer with the host's folder, with its trailing backslash; an empty
+// buffer means the host gave none. What it returns is not looked at: hosts
+// return the buffer, or something else.
+BBAPI char* __cdecl GetBlackboxPath(char* buffer, int size);
 BBAPI const char* __cdecl stylePath(const char* other);
 BBAPI const char* __cdecl extensionsrcPath(const char* other);
 BBAPI void __cdecl ParseItem(const char* texture, TextureItem* item);

@@ -36,13 +36,14 @@ bool FindSettingsFile(PluginState& plugin) {
         CopyText(plugin.settingsPath, candidate);
         return true;
     }
+    // Only the buffer counts: a host may answer anything. It starts empty, so
+    // a host that fills nothing names no folder.
     char hostFolder[kPathSize] = {};
-    if (GetBlackboxPath(hostFolder, kPathSize)) {
-        hostFolder[kPathSize - 1] = '\0';
-        if (hostFolder[0] && JoinPath(candidate, hostFolder, kSettingsFileName) && FileExists(candidate)) {
-            CopyText(plugin.settingsPath, candidate);
-            return true;
-        }
+    GetBlackboxPath(hostFolder, kPathSize);
+    hostFolder[kPathSize - 1] = '\0';
+    if (hostFolder[0] && JoinPath(candidate, hostFolder, kSettingsFileName) && FileExists(candidate)) {
+        CopyText(plugin.settingsPath, candidate);
+        return true;
     }
     return false;
 }

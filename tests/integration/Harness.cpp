@@ -258,6 +258,7 @@ void PluginTest::SetUp() {
     MakeFolder(HostFolder());
     moduleFolder_ = ModuleFolder();
     bbhost::SetHostFolder(HostFolder());
+    bbhost::SetBlackboxPathAnswer(bbhost::PathAnswer::Buffer);
     bbhost::SetStyleFile(HostFolder() + "test.style");
     bbhost::SetExtensionsFile(HostFolder() + "extensions.rc");
     bbhost::SetExecuteForReal(false);

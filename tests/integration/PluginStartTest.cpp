@@ -127,6 +127,38 @@ TEST_F(PluginStart, FindsTheSettingsFileBesideTheModuleFirstThenInTheHostFolder)
     }
 }
 
+// Hosts return different things from GetBlackboxPath; only the folder it
+// fills may decide where the settings file is.
+TEST_F(PluginStart, TheHostFolderIsFoundWhateverGetBlackboxPathReturns) {
+    const struct {
+        const char* what;
+        bbhost::PathAnswer answer;
+    } cases[] = {
+        {"the buffer", bbhost::PathAnswer::Buffer},
+        {"a null pointer", bbhost::PathAnswer::Null},
+        {"an address whose low byte is 0", bbhost::PathAnswer::LowByteZero},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(ModuleSettings().c_str());
+        WriteFileText(HostSettings(),
+                      "tuckrack.shelf1.x: 200\ntuckrack.shelf1.y: 300\ntuckrack.shelf1.glueWindow: false\n");
+        bbhost::SetBlackboxPathAnswer(c.answer);
+        Load();
+        ASSERT_EQ(Begin(), 0);
+        auto tabs = Tabs();
+        ASSERT_EQ(tabs.size(), 1u);
+        EXPECT_EQ(WindowRect(tabs[0]).left, 200) << "read from the host folder's file";
+        bbhost::Broadcast("@TuckrackToggleAlwaysOnTop 1");
+        EXPECT_NE(ReadFileText(HostSettings()).find("tuckrack.shelf1.alwaysOnTop: false"), std::string::npos)
+            << "written to the host folder's file";
+        End();
+        Unload();
+        EXPECT_EQ(FolderEntries(ModuleFolder()), std::vector<std::string>{"Tuckrack.dll"})
+            << "nothing is written beside the module";
+    }
+}
+
 TEST_F(PluginStart, CountsShelvesAsTheRunOfNumberedKeys) {
     const struct {
         const char* what;
