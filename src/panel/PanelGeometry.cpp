@@ -14,7 +14,7 @@ PanelBounds LayoutPanel(const WorkArea& workArea, const TabRect& tab, const Pane
             panel.width = length;
             panel.x = opensRight ? tab.right : tab.left - length;
         } else if (opensRight) {
-            panel.x = tab.left + kTabThickness;
+            panel.x = tab.left + metrics.tabThickness;
             panel.width = workArea.right - panel.x;
         } else {
             panel.x = workArea.left;
@@ -28,7 +28,7 @@ PanelBounds LayoutPanel(const WorkArea& workArea, const TabRect& tab, const Pane
             panel.height = length;
             panel.y = opensDown ? tab.bottom : tab.top - length;
         } else if (opensDown) {
-            panel.y = tab.top + kTabThickness;
+            panel.y = tab.top + metrics.tabThickness;
             panel.height = workArea.bottom - panel.y;
         } else {
             panel.y = workArea.top;

@@ -16,10 +16,12 @@ struct TabRect {
     int32_t left, top, right, bottom;
 };
 
+// In the pixels of the tab's window, so at its DPI.
 struct PanelMetrics {
     int32_t spacing;   // the margin around the icons and the gap between them
     int32_t iconSize;  // the edge of a square icon
     int32_t iconCount;
+    int32_t tabThickness = kTabThickness;  // where a full-width strip starts past the tab
 };
 
 // The panel window's screen rectangle.
@@ -49,7 +51,7 @@ inline int32_t StripLength(const PanelMetrics& metrics) {
 // An upright tab (as tall as the panel is thick) opens a row beside it, any
 // other tab a column above or below it, each towards the farther work-area
 // edge (ties go left and up). In full-width mode the strip runs from the tab
-// to that edge.
+// to that edge. The work area is that of the tab's monitor.
 PanelBounds LayoutPanel(const WorkArea& workArea, const TabRect& tab, const PanelMetrics& metrics, bool maxWidth);
 
 // The corner of icon position's cell. The panel's own shape decides the

@@ -5,14 +5,14 @@
 
 namespace {
 
-void StandUpright(TabPosition& position, int32_t length) {
-    position.cx = kTabThickness;
+void StandUpright(TabPosition& position, int32_t length, int32_t thickness) {
+    position.cx = thickness;
     position.cy = length;
 }
 
-void LieDown(TabPosition& position, int32_t length) {
+void LieDown(TabPosition& position, int32_t length, int32_t thickness) {
     position.cx = length;
-    position.cy = kTabThickness;
+    position.cy = thickness;
 }
 
 // Turning a tab in a corner can push its new long side past the other edge;
@@ -23,6 +23,16 @@ void ShiftInside(TabPosition& position, const WorkArea& workArea) {
 }
 
 }  // namespace
+
+int32_t ScaleToDpi(int32_t length, int32_t dpi) {
+    const int64_t product = static_cast<int64_t>(length) * dpi;
+    const int64_t half = kLogicalDpi / 2;
+    return static_cast<int32_t>(product >= 0 ? (product + half) / kLogicalDpi : -((-product + half) / kLogicalDpi));
+}
+
+ShelfLengths ScaledLengths(int32_t iconSize, int32_t dpi) {
+    return {ScaleToDpi(kTabThickness, dpi), ScaleToDpi(kSpacing, dpi), ScaleToDpi(iconSize, dpi)};
+}
 
 void GlueToEdge(TabPosition& position, const WorkArea& workArea) {
     const int32_t dTop = position.y - workArea.top;
@@ -37,40 +47,40 @@ void GlueToEdge(TabPosition& position, const WorkArea& workArea) {
         position.y -= dv;
 }
 
-void ApplyEdgeOrientation(TabPosition& position, const WorkArea& workArea, int32_t length) {
+void ApplyEdgeOrientation(TabPosition& position, const WorkArea& workArea, int32_t length, int32_t thickness) {
     // Each rule sees what the rules before it left, so in the top-left corner
     // the top edge has the last word and the tab lies.
-    if (position.x == workArea.left) StandUpright(position, length);
-    if (position.y == workArea.top) LieDown(position, length);
+    if (position.x == workArea.left) StandUpright(position, length, thickness);
+    if (position.y == workArea.top) LieDown(position, length, thickness);
     if (position.x + position.cx == workArea.right) {
-        StandUpright(position, length);
-        position.x = workArea.right - kTabThickness;
+        StandUpright(position, length, thickness);
+        position.x = workArea.right - thickness;
     }
     if (position.y + position.cy == workArea.bottom) {
-        LieDown(position, length);
-        position.y = workArea.bottom - kTabThickness;
+        LieDown(position, length, thickness);
+        position.y = workArea.bottom - thickness;
     }
     ShiftInside(position, workArea);
 }
 
-void ClampToWorkArea(TabPosition& position, const WorkArea& workArea, int32_t length) {
+void ClampToWorkArea(TabPosition& position, const WorkArea& workArea, int32_t length, int32_t thickness) {
     if (position.x <= workArea.left) {
         position.x = workArea.left;
-        StandUpright(position, length);
+        StandUpright(position, length, thickness);
     }
     if (position.y <= workArea.top) {
         position.y = workArea.top;
-        LieDown(position, length);
+        LieDown(position, length, thickness);
     }
     // Turned before it is placed, so the tab ends flush with the edge it was
     // pushed against whatever shape it arrived in.
     if (position.x + position.cx >= workArea.right) {
-        StandUpright(position, length);
-        position.x = workArea.right - kTabThickness;
+        StandUpright(position, length, thickness);
+        position.x = workArea.right - thickness;
     }
     if (position.y + position.cy >= workArea.bottom) {
-        LieDown(position, length);
-        position.y = workArea.bottom - kTabThickness;
+        LieDown(position, length, thickness);
+        position.y = workArea.bottom - thickness;
     }
     ShiftInside(position, workArea);
 }
@@ -80,6 +90,13 @@ TabPoint ShiftOnDisplayChange(int32_t x, int32_t y, int32_t oldWidth, int32_t ol
     if (x > oldWidth / 2) x += newWidth - oldWidth;
     if (y > oldHeight / 2) y += newHeight - oldHeight;
     return {x, y};
+}
+
+TabPoint ShiftWithinMonitor(int32_t x, int32_t y, const WorkArea& oldMonitor, const WorkArea& newMonitor) {
+    const TabPoint shifted = ShiftOnDisplayChange(x - oldMonitor.left, y - oldMonitor.top,
+                                                  oldMonitor.right - oldMonitor.left, oldMonitor.bottom - oldMonitor.top,
+                                                  newMonitor.right - newMonitor.left, newMonitor.bottom - newMonitor.top);
+    return {shifted.x + newMonitor.left, shifted.y + newMonitor.top};
 }
 
 TabSize ResizeTab(int32_t width, int32_t height, int32_t length) {
