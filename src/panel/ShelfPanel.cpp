@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/PluginState.h"
+#include "tab/Monitors.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
     shelfNumber = shelf;
     maxWidth = fullWidth;
     tabWindow = tab;
+    // The panel lies beside its tab, on the same monitor, at the same scale.
+    dpi = WindowDpi(tab);
     noImageIcon_ = LoadIconA(plugin->instance, MAKEINTRESOURCEA(kNoImageIconId));
     broadcastIcon_ = LoadIconA(plugin->instance, MAKEINTRESOURCEA(kBroadcastIconId));
 
@@ -121,15 +124,15 @@ void ShelfPanel::Destroy() {
     style.elementTexture.reset();
 }
 
-PanelMetrics ShelfPanel::Metrics() const { return {spacing, iconSize, iconCount}; }
+PanelMetrics ShelfPanel::Metrics() const {
+    return {ScaleToDpi(spacing, dpi), ScaleToDpi(iconSize, dpi), iconCount, ScaleToDpi(kTabThickness, dpi)};
+}
 
+// The work area is that of the tab's monitor.
 void ShelfPanel::Layout() {
-    RECT work = {};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     RECT tab = {};
     GetWindowRect(tabWindow, &tab);
-    PanelBounds bounds = LayoutPanel({work.left, work.top, work.right, work.bottom},
-                                     {tab.left, tab.top, tab.right, tab.bottom}, Metrics(), maxWidth);
+    PanelBounds bounds = LayoutPanel(WorkAreaOf(tab), {tab.left, tab.top, tab.right, tab.bottom}, Metrics(), maxWidth);
     x = bounds.x;
     y = bounds.y;
     width = bounds.width;
@@ -158,6 +161,22 @@ void ShelfPanel::SetIconSize(int size) {
 void ShelfPanel::SetMaxWidth(bool flag) {
     maxWidth = flag;
     SetIconSize(iconSize);
+}
+
+void ShelfPanel::FollowTab() {
+    Layout();
+    if (!window) return;
+    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SyncTools();
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+void ShelfPanel::SetDpi(int newDpi) {
+    if (newDpi <= 0) return;
+    const bool rescaled = newDpi != dpi;
+    dpi = newDpi;
+    if (rescaled) ExtractIcons();
+    FollowTab();
 }
 
 void ShelfPanel::SetTooltipsActive(bool flag) {
@@ -219,7 +238,8 @@ void ShelfPanel::SyncTools() {
         tool.cbSize = kToolInfoSize;
         tool.hwnd = window;
         tool.uId = static_cast<UINT_PTR>(position);
-        tool.rect = {cell.left, cell.top, cell.left + iconSize, cell.top + iconSize};
+        const int size = Metrics().iconSize;
+        tool.rect = {cell.left, cell.top, cell.left + size, cell.top + size};
         tool.hinst = plugin->instance;
         tool.lpszText = const_cast<char*>(entry->tooltip);
         if (position < toolCount_) {
@@ -287,6 +307,9 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_DROPFILES:
             AddDroppedFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
+        case kDpiChangedMessage:
+            SetDpi(LOWORD(wParam));
+            return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -306,10 +329,11 @@ void ShelfPanel::Paint() {
 }
 
 void ShelfPanel::DrawIcons(HDC dc) {
+    const int size = Metrics().iconSize;
     int position = 0;
     for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
         CellOrigin cell = IconCell(position);
-        DrawIconEx(dc, cell.left, cell.top, PictureFor(position, *entry), iconSize, iconSize, 0, nullptr, DI_NORMAL);
+        DrawIconEx(dc, cell.left, cell.top, PictureFor(position, *entry), size, size, 0, nullptr, DI_NORMAL);
     }
 }
 

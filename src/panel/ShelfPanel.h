@@ -30,7 +30,8 @@ public:
     int height = 0;
     int x = 0;
     int y = 0;
-    int iconSize = 32;
+    int iconSize = 32;  // logical; drawn at the DPI of the tab's window
+    int dpi = kLogicalDpi;
     bool maxWidth = false;
     Menu* iconMenu = nullptr;
     HWND window = nullptr;
@@ -51,6 +52,10 @@ public:
     int HitTest(int x, int y) const;
     void SetIconSize(int size);
     void SetMaxWidth(bool flag);
+    // The tab moved or its monitor changed: the panel goes beside it again.
+    void FollowTab();
+    // Every length laid out again at the new DPI.
+    void SetDpi(int dpi);
     void SetTooltipsActive(bool flag);
     // A broadcast icon command: word is "IconExecute" or "IconDelete".
     void IconCommand(const char* word, int position);

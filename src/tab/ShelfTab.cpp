@@ -20,12 +20,28 @@ TabPosition WindowPosition(HWND window) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
+RECT ScreenRect(const TabPosition& p) { return {p.x, p.y, p.x + p.cx, p.y + p.cy}; }
+// The pixel at a stored position: a place lies on the monitor that holds it.
+RECT PointRect(int x, int y) { return {x, y, x + 1, y + 1}; }
+
+// Marks the plugin's own placing of a tab, so that only the user's moves
+// count as the user's.
+class PlacingScope {
+public:
+    explicit PlacingScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~PlacingScope() { flag_ = was_; }
+    PlacingScope(const PlacingScope&) = delete;
+    PlacingScope& operator=(const PlacingScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
 }  // namespace
 
-WorkArea CurrentWorkArea() {
-    RECT rect = {};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rect, 0);
-    return {rect.left, rect.top, rect.right, rect.bottom};
+ShelfLengths ShelfTab::Lengths() const {
+    return {ScaleToDpi(kTabThickness, dpi_), ScaleToDpi(spacing, dpi_), ScaleToDpi(iconSize, dpi_)};
 }
 
 ShelfTab::ShelfTab() = default;
@@ -43,14 +59,31 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
     ReadShelfSettings(*this);
     savedX_ = x;
     savedY_ = y;
+    // The screen's DPI until the window has its own.
+    dpi_ = WindowDpi(nullptr);
     width = Length();
-    height = kTabThickness;
+    height = Lengths().thickness;
+    // A tab stored on no present monitor is shown on the nearest one; the
+    // file keeps its place, so it comes back with its monitor.
+    const RECT stored = PointRect(x, y);
+    displaced_ = !OnPresentMonitor(stored);
+    if (!displaced_) RememberMonitor(stored);
+    placeX_ = x;
+    placeY_ = y;
+    PlacingScope placing(placing_);
 
     window = CreateWindowExA(WS_EX_TOOLWINDOW, plugin->name, nullptr, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                              x, y, width, height, nullptr, nullptr, plugin->instance, this);
     if (!window) {
         ShowErrorBox(*plugin, GetLastError());
         return -1;
+    }
+    const int ownDpi = WindowDpi(window);
+    if (ownDpi != dpi_) {
+        dpi_ = ownDpi;
+        width = Length();
+        height = Lengths().thickness;
+        SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SendMessageA(plugin->hostWindow, HostRegisterMessages, reinterpret_cast<WPARAM>(window),
                  reinterpret_cast<LPARAM>(kTabMessages));
@@ -141,6 +174,12 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_DISPLAYCHANGE:
             FollowDisplayChange();
             return 0;
+        case WM_SETTINGCHANGE:
+            if (wParam == SPI_SETWORKAREA) FollowDisplayChange();
+            return 0;
+        case kDpiChangedMessage:
+            FollowDpiChange(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case HostReconfigure:
             HandleReconfigure(*this);
             return 0;
@@ -166,8 +205,9 @@ void ShelfTab::ReleaseTab() {
         OpenPanel();
 }
 
+// The work area is that of the monitor the requested rectangle lies on, so a
+// drag can cross to another monitor and glue to its edges.
 void ShelfTab::GlueRequest(WINDOWPOS& request) {
-    WorkArea workArea = CurrentWorkArea();
     if (!glueWindow) return;
     // A request that keeps the position or size carries no real values for
     // it: the rules work on where the tab is, and what they change is let through.
@@ -175,9 +215,11 @@ void ShelfTab::GlueRequest(WINDOWPOS& request) {
     TabPosition wanted = {request.x, request.y, request.cx, request.cy};
     if (request.flags & SWP_NOMOVE) wanted.x = current.x, wanted.y = current.y;
     if (request.flags & SWP_NOSIZE) wanted.cx = current.cx, wanted.cy = current.cy;
+    const WorkArea workArea = WorkAreaFor(wanted);
+    const ShelfLengths lengths = Lengths();
     TabPosition glued = wanted;
     GlueToEdge(glued, workArea);
-    ApplyEdgeOrientation(glued, workArea, Length());
+    ApplyEdgeOrientation(glued, workArea, lengths.Length(), lengths.thickness);
     if (glued.x != wanted.x || glued.y != wanted.y) request.flags &= ~SWP_NOMOVE;
     if (glued.cx != wanted.cx || glued.cy != wanted.cy) request.flags &= ~SWP_NOSIZE;
     request.x = glued.x;
@@ -187,9 +229,9 @@ void ShelfTab::GlueRequest(WINDOWPOS& request) {
 }
 
 void ShelfTab::ClampAndSave() {
-    WorkArea workArea = CurrentWorkArea();
     TabPosition position = WindowPosition(window);
-    ClampToWorkArea(position, workArea, Length());
+    const ShelfLengths lengths = Lengths();
+    ClampToWorkArea(position, WorkAreaFor(position), lengths.Length(), lengths.thickness);
     // Re-enters through gluing and clamping; a call that changes nothing
     // completes no move.
     SetWindowPos(window, nullptr, position.x, position.y, position.cx, position.cy, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -205,6 +247,17 @@ void ShelfTab::ClampAndSave() {
 }
 
 void ShelfTab::SavePosition() {
+    if (displaced_) {
+        // Where the plugin shows a tab whose monitor is absent is not the
+        // user's place; a move of the user's from there is.
+        if (placing_ || (x == shownX_ && y == shownY_)) {
+            shownX_ = x;
+            shownY_ = y;
+            return;
+        }
+        displaced_ = false;
+    }
+    RememberMonitor();
     if (x == savedX_ && y == savedY_) return;
     char key[kLineSize];
     FormatText(key, kShelfXKey, index);
@@ -215,12 +268,64 @@ void ShelfTab::SavePosition() {
     savedY_ = y;
 }
 
+void ShelfTab::RememberMonitor() {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    RememberMonitor(rect);
+}
+
+void ShelfTab::RememberMonitor(const RECT& rect) {
+    const MonitorPlace place = MonitorOf(rect);
+    CopyText(monitorName_, place.name);
+    monitorLeft_ = place.bounds.left;
+    monitorTop_ = place.bounds.top;
+    virtualWidth = place.bounds.right - place.bounds.left;
+    virtualHeight = place.bounds.bottom - place.bounds.top;
+}
+
+// Each tab goes back to its stored place. A tab in the right or lower half of
+// its monitor keeps its distance from that monitor's right or bottom side
+// when the monitor changes size; a tab whose place is on no present monitor
+// shows on the nearest and keeps its place in the file.
 void ShelfTab::FollowDisplayChange() {
-    int oldWidth = virtualWidth, oldHeight = virtualHeight;
-    virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    virtualHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    TabPoint shifted = ShiftOnDisplayChange(x, y, oldWidth, oldHeight, virtualWidth, virtualHeight);
-    x = shifted.x;
-    y = shifted.y;
-    MoveWindow(window, x, y, width, height, TRUE);
+    PlacingScope placing(placing_);
+    TabPoint place = {savedX_, savedY_};
+    MonitorPlace monitor;
+    if (!displaced_ && FindMonitor(monitorName_, monitor)) {
+        const WorkArea before = {monitorLeft_, monitorTop_, monitorLeft_ + virtualWidth, monitorTop_ + virtualHeight};
+        place = ShiftWithinMonitor(savedX_, savedY_, before, monitor.bounds);
+    }
+    // On a present monitor the place is the user's, shifted with its
+    // monitor, and saved like any completed move.
+    displaced_ = !OnPresentMonitor(PointRect(place.x, place.y));
+    placeX_ = place.x;
+    placeY_ = place.y;
+    Place(place.x, place.y);
+    if (panel) panel->FollowTab();
+}
+
+WorkArea ShelfTab::WorkAreaFor(const TabPosition& position) const {
+    return WorkAreaOf(placing_ ? PointRect(placeX_, placeY_) : ScreenRect(position));
+}
+
+// Moves the tab and runs the rules once more even when the rectangle stays:
+// a work area that changed under a tab that did not move still applies.
+void ShelfTab::Place(int left, int top) {
+    MoveWindow(window, left, top, width, height, TRUE);
+    ClampAndSave();
+}
+
+// The host moved the window to a monitor of another scale: every length is
+// laid out again at the new DPI, where the system suggests.
+void ShelfTab::FollowDpiChange(int dpi, const RECT* suggested) {
+    if (dpi <= 0) return;
+    dpi_ = dpi;
+    const ShelfLengths lengths = Lengths();
+    const bool upright = height > width;
+    width = upright ? lengths.thickness : lengths.Length();
+    height = upright ? lengths.Length() : lengths.thickness;
+    const int left = suggested ? suggested->left : x, top = suggested ? suggested->top : y;
+    SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ClampAndSave();
+    if (panel) panel->SetDpi(dpi);
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "tab/Monitors.h"
 #include "tab/TabGeometry.h"
 
 struct PluginState;
@@ -18,6 +19,8 @@ public:
     StyleRecord* style = nullptr;
     std::unique_ptr<ShelfPanel> panel;
     int index = 0;
+    // The size of the tab's monitor when last measured; with one monitor,
+    // that of the virtual screen.
     int virtualWidth = 0;
     int virtualHeight = 0;
     int x = 0;
@@ -43,8 +46,11 @@ public:
     void OpenPanel();
     void ClosePanel();
 
-    // The tab's long side: the icons plus a margin on each side.
-    int Length() const { return iconSize + 2 * spacing; }
+    // The tab's sides, in its window's pixels: the icons plus a margin on
+    // each side, and the thickness.
+    ShelfLengths Lengths() const;
+    int Length() const { return Lengths().Length(); }
+    int Dpi() const { return dpi_; }
 
     static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -55,12 +61,30 @@ private:
     void GlueRequest(WINDOWPOS& request);
     void ClampAndSave();
     void FollowDisplayChange();
+    void FollowDpiChange(int dpi, const RECT* suggested);
     void SavePosition();
+    void RememberMonitor();
+    void RememberMonitor(const RECT& rect);
+    void Place(int left, int top);
+    WorkArea WorkAreaFor(const TabPosition& position) const;
 
     // The position the settings file holds, so an unmoved tab writes nothing.
     int savedX_ = 0;
     int savedY_ = 0;
+    int dpi_ = kLogicalDpi;
+    // The tab's monitor, by name, and its corner, when last measured.
+    char monitorName_[kMonitorNameSize] = {};
+    int monitorLeft_ = 0;
+    int monitorTop_ = 0;
+    // Shown on the nearest monitor because its own is absent: the file keeps
+    // the stored place until the user moves the tab away from where it is shown.
+    bool displaced_ = false;
+    int shownX_ = 0;
+    int shownY_ = 0;
+    // The plugin itself is placing the tab (start, display change) at this
+    // stored point: the monitor that holds the point is the tab's, whatever
+    // shape the window has before the rules turn it.
+    bool placing_ = false;
+    int placeX_ = 0;
+    int placeY_ = 0;
 };
-
-// The work area as the system gives it now; never cached.
-WorkArea CurrentWorkArea();
