@@ -1,0 +1,363 @@
+// The real DLL on desktops of several monitors and at other DPIs: each
+// run gets a display and a Wine server of its own (tools/screens.sh), named
+// in TUCKRACK_SCREENS, and first checks that Wine sees that layout.
+#include <cstdlib>
+
+#include "Harness.h"
+
+namespace {
+
+struct Monitor {
+    RECT bounds, work;
+};
+
+struct Layout {
+    const char* name;
+    int dpi;
+    std::vector<Monitor> monitors;  // the primary first
+};
+
+// What tools/screens.sh sets up, in Windows coordinates.
+const std::vector<Layout>& Layouts() {
+    static const std::vector<Layout> layouts = {
+        {"side-by-side", 96, {{{0, 0, 1280, 1024}, {0, 0, 1280, 994}}, {{1280, 0, 2560, 1024}, {1280, 0, 2560, 1024}}}},
+        {"left-of-primary",
+         96,
+         {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}}, {{-1280, 0, 0, 1024}, {-1280, 0, 0, 994}}}},
+        {"three",
+         96,
+         {{{0, 0, 1280, 1024}, {0, 0, 1280, 994}},
+          {{-1024, 256, 0, 1024}, {-1024, 256, 0, 1024}},
+          {{1280, 0, 2880, 900}, {1280, 40, 2880, 900}}}},
+        {"dpi144", 144, {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}}}},
+        {"dpi192", 192, {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}}}},
+    };
+    return layouts;
+}
+
+const Layout* CurrentLayout() {
+    const char* name = getenv("TUCKRACK_SCREENS");
+    for (const Layout& layout : Layouts())
+        if (name && strcmp(name, layout.name) == 0) return &layout;
+    return nullptr;
+}
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoA(monitor, &info);
+    auto* found = reinterpret_cast<std::vector<Monitor>*>(data);
+    // The primary first, as the layouts list them.
+    Monitor m = {info.rcMonitor, info.rcWork};
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+        found->insert(found->begin(), m);
+    else
+        found->push_back(m);
+    return TRUE;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
+
+std::string Shelf1(int x, int y, const std::string& more = "") {
+    return "tuckrack.shelf1.x: " + std::to_string(x) + "\ntuckrack.shelf1.y: " + std::to_string(y) + "\n" + more;
+}
+
+// A rectangle given as left, top, width and height.
+RECT Sized(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+
+class Screens : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        layout_ = CurrentLayout();
+        ASSERT_NE(layout_, nullptr) << "run by tools/screens.sh, which names the layout";
+        std::vector<Monitor> seen;
+        EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&seen));
+        ASSERT_EQ(seen.size(), layout_->monitors.size()) << "monitors Wine reports for " << layout_->name;
+        for (const Monitor& expected : layout_->monitors) {
+            bool found = false;
+            for (const Monitor& m : seen) found = found || (SameRect(m.bounds, expected.bounds) && SameRect(m.work, expected.work));
+            ASSERT_TRUE(found) << "a monitor " << Rect(expected.bounds) << " with work area " << Rect(expected.work);
+        }
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        ASSERT_EQ(dpi, layout_->dpi) << "the prefix's DPI";
+    }
+
+    const std::vector<Monitor>& Monitors() const { return layout_->monitors; }
+    int Dpi() const { return layout_->dpi; }
+    bool MultiMonitor() const { return layout_->monitors.size() > 1; }
+
+    // Starts one shelf from the file text; the writes at start are kept.
+    HWND StartWith(const std::string& settings) {
+        WriteFileText(ModuleSettings(), settings);
+        bbhost::ClearRecords();
+        EXPECT_EQ(Begin(), 0);
+        startWrites_ = bbhost::GetRecords().writes;
+        auto tabs = TabsInOrder();
+        return tabs.empty() ? nullptr : tabs[0];
+    }
+
+    std::vector<std::string> PositionWrites() const {
+        std::vector<std::string> keys;
+        for (const auto& write : startWrites_)
+            if (write.key.find(".x:") != std::string::npos || write.key.find(".y:") != std::string::npos)
+                keys.push_back(write.key + " " + write.value);
+        return keys;
+    }
+
+    void Restart() {
+        End();
+        Unload();
+    }
+
+    const Layout* layout_ = nullptr;
+    std::vector<bbhost::SettingsWrite> startWrites_;
+};
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += item + "; ";
+    return text;
+}
+
+// A tab stored against any edge of any monitor starts exactly there, and the
+// start writes nothing.
+TEST_F(Screens, ATabStoredOnAMonitorStartsThereAndTheFileIsUnchanged) {
+    ASSERT_TRUE(MultiMonitor()) << "a layout of several monitors";
+    const int length = 38, thickness = 15;
+    for (const Monitor& m : Monitors()) {
+        const RECT& w = m.work;
+        const int middleY = (w.top + w.bottom) / 2, middleX = (w.left + w.right) / 2;
+        const struct {
+            const char* edge;
+            int x, y;
+            RECT expected;
+        } cases[] = {
+            {"left", w.left, middleY, Sized(w.left, middleY, thickness, length)},
+            {"right", w.right - thickness, middleY, Sized(w.right - thickness, middleY, thickness, length)},
+            {"top", middleX, w.top, Sized(middleX, w.top, length, thickness)},
+            {"bottom", middleX, w.bottom - thickness, Sized(middleX, w.bottom - thickness, length, thickness)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.edge) + " edge of " + Rect(w));
+            const std::string settings = Shelf1(c.x, c.y);
+            HWND tab = StartWith(settings);
+            ASSERT_NE(tab, nullptr);
+            EXPECT_EQ(Rect(WindowRect(tab)), Rect(c.expected));
+            EXPECT_TRUE(PositionWrites().empty()) << Joined(PositionWrites());
+            EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+            Restart();
+        }
+    }
+}
+
+// Requests near each edge of each monitor end on that monitor's edge, and
+// are saved. Edges two monitors share are edges of each.
+TEST_F(Screens, GlueRequestsEndOnTheEdgesOfTheRequestedMonitor) {
+    ASSERT_TRUE(MultiMonitor()) << "a layout of several monitors";
+    HWND tab = StartWith(Shelf1(300, 0));
+    ASSERT_NE(tab, nullptr);
+    for (const Monitor& m : Monitors()) {
+        const RECT& w = m.work;
+        const int middleY = (w.top + w.bottom) / 2, middleX = (w.left + w.right) / 2;
+        const struct {
+            const char* edge;
+            RECT request, expected;
+        } cases[] = {
+            {"left", Sized(w.left + 6, middleY, 15, 38), Sized(w.left, middleY, 15, 38)},
+            {"right", Sized(w.right - 25, middleY, 15, 38), Sized(w.right - 15, middleY, 15, 38)},
+            {"top", Sized(middleX, w.top + 7, 38, 15), Sized(middleX, w.top, 38, 15)},
+            {"bottom", Sized(middleX, w.bottom - 20, 38, 15), Sized(middleX, w.bottom - 15, 38, 15)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.edge) + " edge of " + Rect(w));
+            SetWindowPos(tab, nullptr, c.request.left, c.request.top, c.request.right - c.request.left,
+                         c.request.bottom - c.request.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            PumpPending();
+            EXPECT_EQ(Rect(WindowRect(tab)), Rect(c.expected));
+            EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), std::to_string(c.expected.left));
+            EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.y:"), std::to_string(c.expected.top));
+        }
+    }
+}
+
+// A move from the primary onto every other monitor, glued or not, ends on
+// that monitor and is saved; the next start puts the tab back there.
+TEST_F(Screens, AMoveOntoAnotherMonitorEndsThereAndIsSaved) {
+    ASSERT_TRUE(MultiMonitor()) << "a layout of several monitors";
+    for (bool glue : {true, false})
+        for (size_t n = 1; n < Monitors().size(); ++n) {
+            const RECT& w = Monitors()[n].work;
+            SCOPED_TRACE(std::string(glue ? "glued" : "not glued") + ", onto " + Rect(w));
+            HWND tab = StartWith(Shelf1(300, 0, glue ? "" : "tuckrack.shelf1.glueWindow: false\n"));
+            ASSERT_NE(tab, nullptr);
+            // Just inside the monitor's left edge, a quarter down.
+            const int x = w.left + 10, y = w.top + (w.bottom - w.top) / 4;
+            SetWindowPos(tab, nullptr, x, y, 38, 15, SWP_NOZORDER | SWP_NOACTIVATE);
+            PumpPending();
+            const RECT expected = glue ? Sized(w.left, y, 15, 38) : Sized(x, y, 38, 15);
+            EXPECT_EQ(Rect(WindowRect(tab)), Rect(expected));
+            EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), std::to_string(expected.left));
+            EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.y:"), std::to_string(expected.top));
+            Restart();
+            if (glue) {
+                ASSERT_EQ(Begin(), 0);
+                EXPECT_EQ(Rect(WindowRect(TabsInOrder().at(0))), Rect(expected)) << "at the next start";
+                Restart();
+            }
+        }
+}
+
+// A full-width panel spans exactly the work area of its tab's monitor, from
+// the tab to the far edge.
+TEST_F(Screens, AFullWidthPanelSpansItsTabsMonitor) {
+    ASSERT_TRUE(MultiMonitor()) << "a layout of several monitors";
+    const std::string icon = "tuckrack.shelf1.icon1.command: C:\\windows\\notepad.exe\n";
+    for (const Monitor& m : Monitors()) {
+        const RECT& w = m.work;
+        const int middleY = (w.top + w.bottom) / 2, middleX = (w.left + w.right) / 2;
+        const struct {
+            const char* edge;
+            int x, y;
+            RECT panel;
+        } cases[] = {
+            {"left", w.left, middleY, {w.left + 15, middleY, w.right, middleY + 38}},
+            {"right", w.right - 15, middleY, {w.left, middleY, w.right - 15, middleY + 38}},
+            {"top", middleX, w.top, {middleX, w.top + 15, middleX + 38, w.bottom}},
+            {"bottom", middleX, w.bottom - 15, {middleX, w.top, middleX + 38, w.bottom - 15}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.edge) + " edge of " + Rect(w));
+            HWND tab = StartWith(Shelf1(c.x, c.y, icon));
+            ASSERT_NE(tab, nullptr);
+            SendMessageA(tab, WM_NCLBUTTONUP, HTCAPTION, 0);
+            auto panels = WindowsOfClass("Tuckrack-Shelf");
+            ASSERT_EQ(panels.size(), 1u);
+            EXPECT_EQ(Rect(WindowRect(panels[0])), Rect(c.panel));
+            Restart();
+        }
+    }
+}
+
+// Stored past every monitor: shown on the nearest, with nothing written, and
+// the file keeps the place until the user moves the tab.
+TEST_F(Screens, ATabStoredOnAnAbsentMonitorShowsOnTheNearestAndKeepsItsPlace) {
+    ASSERT_TRUE(MultiMonitor()) << "a layout of several monitors";
+    RECT all = Monitors()[0].bounds;
+    for (const Monitor& m : Monitors()) UnionRect(&all, &all, &m.bounds);
+    const struct {
+        const char* where;
+        int x, y;
+    } cases[] = {
+        {"right of every monitor", all.right + 1200, 300},
+        {"left of every monitor", all.left - 900, 500},
+        {"below every monitor", 200, all.bottom + 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::string settings = Shelf1(c.x, c.y);
+        HWND tab = StartWith(settings);
+        ASSERT_NE(tab, nullptr);
+        RECT stored = Sized(c.x, c.y, 38, 15);
+        HMONITOR nearest = MonitorFromRect(&stored, MONITOR_DEFAULTTONEAREST);
+        MONITORINFO info = {};
+        info.cbSize = sizeof(info);
+        GetMonitorInfoA(nearest, &info);
+        RECT shown = WindowRect(tab), inside = {};
+        EXPECT_TRUE(IntersectRect(&inside, &shown, &info.rcWork) && EqualRect(&inside, &shown))
+            << Rect(shown) << " inside the nearest work area " << Rect(info.rcWork);
+        EXPECT_TRUE(PositionWrites().empty()) << Joined(PositionWrites());
+        EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+
+        // Commands that do not move it keep the stored place too.
+        bbhost::Broadcast("@TuckrackRedraw 0");
+        EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+
+        // The user's move is the user's place.
+        const RECT& w = Monitors()[0].work;
+        SetWindowPos(tab, nullptr, w.left + 200, w.top, 38, 15, SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpPending();
+        EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), std::to_string(w.left + 200));
+        EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.y:"), std::to_string(w.top));
+        Restart();
+    }
+}
+
+// At another DPI every length of the tab and panel is scaled, and the file
+// still holds the logical icon size and the physical position.
+TEST_F(Screens, AtAnotherDpiEveryLengthIsScaled) {
+    ASSERT_NE(Dpi(), 96) << "a layout at another DPI";
+    const int dpi = Dpi();
+    const RECT& w = Monitors()[0].work;
+    for (int iconSize : {16, 32, 64}) {
+        SCOPED_TRACE("icons " + std::to_string(iconSize) + " at " + std::to_string(dpi) + " DPI");
+        const int thickness = Scaled(15, dpi), spacing = Scaled(3, dpi), size = Scaled(iconSize, dpi);
+        const int length = size + 2 * spacing, step = size + spacing;
+        std::string icons = "tuckrack.shelf1.iconSize: " + std::to_string(iconSize) +
+                            "\ntuckrack.shelf1.maxWidth: false\n";
+        for (int n = 1; n <= 3; ++n)
+            icons += "tuckrack.shelf1.icon" + std::to_string(n) + ".command: C:\\windows\\notepad.exe\n";
+        HWND tab = StartWith(Shelf1(w.left, 300, icons));
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(Rect(WindowRect(tab)), Rect(Sized(w.left, 300, thickness, length))) << "upright on the left";
+
+        SendMessageA(tab, WM_NCLBUTTONUP, HTCAPTION, 0);
+        auto panels = WindowsOfClass("Tuckrack-Shelf");
+        ASSERT_EQ(panels.size(), 1u);
+        EXPECT_EQ(Rect(WindowRect(panels[0])), Rect(Sized(w.left + thickness, 300, spacing + 3 * step, length)));
+        // The cells: a click in the middle of each names its icon.
+        for (int n = 0; n < 3; ++n) {
+            bbhost::ClearRecords();
+            const int cx = spacing + n * step + size / 2, cy = spacing + size / 2;
+            SendMessageA(panels[0], WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+            ASSERT_EQ(bbhost::GetRecords().executes.size(), 1u) << "cell " << n;
+            // Between two cells lies no icon.
+            bbhost::ClearRecords();
+            SendMessageA(panels[0], WM_LBUTTONUP, 0, MAKELPARAM(spacing + n * step + size + spacing / 2, cy));
+            EXPECT_TRUE(bbhost::GetRecords().executes.empty()) << "gap after cell " << n;
+        }
+        EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.iconSize:"), std::to_string(iconSize));
+        EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), std::to_string(w.left));
+
+        // A size command keeps the logical size in the file.
+        bbhost::Broadcast("@TuckrackSize48 1");
+        const int length48 = Scaled(48, dpi) + 2 * spacing;
+        EXPECT_EQ(Rect(WindowRect(tab)), Rect(Sized(w.left, 300, thickness, length48)));
+        EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.iconSize:"), "48");
+        EXPECT_EQ(Rect(WindowRect(panels[0])), Rect(Sized(w.left + thickness, 300,
+                                                         spacing + 3 * (Scaled(48, dpi) + spacing), length48)));
+        Restart();
+    }
+}
+
+// A per-monitor-aware host moving the shelf to a monitor of 96 DPI and back:
+// every length follows the DPI it is sent.
+TEST_F(Screens, AtAnotherDpiADpiChangeLaysOutAgain) {
+    ASSERT_NE(Dpi(), 96) << "a layout at another DPI";
+    const RECT& w = Monitors()[0].work;
+    HWND tab = StartWith(Shelf1(w.left, 300, "tuckrack.shelf1.maxWidth: false\n"
+                                             "tuckrack.shelf1.icon1.command: C:\\windows\\notepad.exe\n"));
+    ASSERT_NE(tab, nullptr);
+    SendMessageA(tab, WM_NCLBUTTONUP, HTCAPTION, 0);
+    auto panels = WindowsOfClass("Tuckrack-Shelf");
+    ASSERT_EQ(panels.size(), 1u);
+    for (int dpi : {96, Dpi()}) {
+        SCOPED_TRACE(dpi);
+        const int thickness = Scaled(15, dpi), spacing = Scaled(3, dpi), size = Scaled(32, dpi);
+        const int length = size + 2 * spacing;
+        RECT suggested = Sized(w.left, 400, thickness, length);
+        SendMessageA(tab, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(Rect(WindowRect(tab)), Rect(suggested));
+        EXPECT_EQ(Rect(WindowRect(panels[0])), Rect(Sized(w.left + thickness, 400, 2 * spacing + size, length)));
+        EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.y:"), "400");
+        EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.iconSize:"), "(none)");
+    }
+}
+
+}  // namespace
