@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test under Wine
-# (on a virtual display when there is no display).
+# (on a virtual display when there is no display). Arguments go to ctest in
+# place of its default choice (every test but the long soaks), e.g. -L soak.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -14,8 +15,8 @@ export WINEPREFIX=$PWD/build/wineprefix
 wineserver -k 2>/dev/null || true
 status=0
 if [ -n "${DISPLAY:-}" ]; then
-  bash tools/ctest-on-display.sh || status=$?
+  bash tools/ctest-on-display.sh "$@" || status=$?
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash tools/ctest-on-display.sh || status=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash tools/ctest-on-display.sh "$@" || status=$?
 fi
 exit $status
