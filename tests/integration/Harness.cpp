@@ -249,6 +249,42 @@ CreateWindowFailer::~CreateWindowFailer() {
     failHook = nullptr;
 }
 
+namespace {
+
+// The cheapest handle of each kind: a brush lives in the process, a menu in the server.
+void* MakeHandle(HandleTableFill::Kind kind) {
+    if (kind == HandleTableFill::Gdi) return CreateSolidBrush(RGB(1, 2, 3));
+    return CreateMenu();
+}
+
+void FreeHandle(HandleTableFill::Kind kind, void* handle) {
+    if (kind == HandleTableFill::Gdi)
+        DeleteObject(static_cast<HGDIOBJ>(handle));
+    else
+        DestroyMenu(static_cast<HMENU>(handle));
+}
+
+}  // namespace
+
+HandleTableFill::HandleTableFill(Kind kind, int room) : kind_(kind) {
+    while (void* handle = MakeHandle(kind_)) held_.push_back(handle);
+    for (int n = 0; n < room && !held_.empty(); ++n) {
+        FreeHandle(kind_, held_.back());
+        held_.pop_back();
+    }
+}
+
+HandleTableFill::~HandleTableFill() {
+    for (void* handle : held_) FreeHandle(kind_, handle);
+}
+
+int HandleTableFill::Free() const {
+    std::vector<void*> probe;
+    while (void* handle = MakeHandle(kind_)) probe.push_back(handle);
+    for (void* handle : probe) FreeHandle(kind_, handle);
+    return static_cast<int>(probe.size());
+}
+
 void PluginTest::SetUp() {
     folder_ = ProgramFolder() + "scratch\\" + TestName() + "\\";
     RemoveTree(folder_);

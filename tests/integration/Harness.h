@@ -78,6 +78,27 @@ public:
     CreateWindowFailer& operator=(const CreateWindowFailer&) = delete;
 };
 
+// While it lives, holds all but `room` of the handles Wine's table of one
+// kind can give, so that a leak of one handle per cycle runs the table dry
+// within `room` cycles. Wine's GDI table belongs to the process; its USER
+// table is the Wine server's, shared by every process on the display, so a
+// test that fills it must run alone.
+class HandleTableFill {
+public:
+    enum Kind { Gdi, User };
+    HandleTableFill(Kind kind, int room);
+    ~HandleTableFill();
+    HandleTableFill(const HandleTableFill&) = delete;
+    HandleTableFill& operator=(const HandleTableFill&) = delete;
+    // How many handles of the kind could be made now (made and freed again).
+    int Free() const;
+    size_t Held() const { return held_.size(); }
+
+private:
+    Kind kind_;
+    std::vector<void*> held_;
+};
+
 // A fresh folder per test: module\ holds a copy of the real DLL, host\ is the
 // host's folder. The plugin is driven only through its exports.
 class PluginTest : public ::testing::Test {

@@ -9,7 +9,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iterator>
+#include <map>
+
+#include <gtest/gtest-spi.h>
 
 #include "Harness.h"
 #include "core/Handles.h"
@@ -671,20 +675,39 @@ TEST_F(PanelWindow, WithoutATooltipControlThePanelStillWorks) {
     EXPECT_EQ(Rect(WindowRect(panel)), "(15, 300, 38, 38)");
 }
 
-// A shelf of 20 icons extracted from the module itself, so that a picture
-// kept too long or extracted and never released fills Wine's tables.
+// Shelves of icons extracted from the module itself, the last one a
+// broadcast, so that a picture kept too long or extracted and never
+// released fills Wine's tables.
 class PanelSoak : public PanelPaint {
 protected:
-    void WriteSoakShelf() {
+    // Handles left in a filled table: more than one open shelf needs at
+    // once, and far fewer than the cycles that follow, so a leak of one
+    // handle per cycle runs the table dry.
+    static constexpr int kGdiRoom = 500;
+    static constexpr int kUserRoom = 300;
+    // A shelf, its tooltips and Wine may keep a few handles for good; one
+    // per cycle is a leak.
+    static constexpr int kKept = 50;
+    static constexpr int kRepaints = 2000;
+    static constexpr int kOpenCloseCycles = 1000;
+    // How often the soaks count what is left, so that a leak fails early;
+    // with the table filled, counting its free handles is cheap.
+    static constexpr int kCountEvery = 100;
+    // Openings cost by the icon: fewer icons buy more cycles.
+    static constexpr int kRepaintIcons = 20;
+    static constexpr int kOpenCloseIcons = 4;
+
+    void WriteSoakShelf(int count) {
         std::vector<Icon> icons;
-        for (int n = 0; n < 20; ++n) icons.push_back({"C:\\apps\\x" + std::to_string(n) + ".exe", "", Dll() + ",0", ""});
-        icons[19] = {"@TuckrackRedraw 0", "", "", ""};
+        for (int n = 0; n < count; ++n) icons.push_back({"C:\\apps\\x" + std::to_string(n) + ".exe", "", Dll() + ",0", ""});
+        icons[count - 1] = {"@TuckrackRedraw 0", "", "", ""};
         WriteLeftShelf(icons, "tuckrack.border: false\n");
     }
     std::string Dll() const { return ModuleFolder() + "Tuckrack.dll"; }
     // A paint that fails for want of handles leaves the window as it was, so
     // the window is blotted out first: only a real paint brings the icons back.
-    void ExpectACorrectPaint(HWND panel) {
+    void ExpectACorrectPaint(HWND panel, int count) {
+        SCOPED_TRACE("the paint after the soak");
         const uint32_t blot = 0xFF00FF;
         HDC dc = GetDC(panel);
         RECT client;
@@ -694,26 +717,199 @@ protected:
         DeleteObject(brush);
         ReleaseDC(panel, dc);
         Pixels blotted = Capture(panel, 1, 1, 1, 1);
-        ASSERT_FALSE(blotted.empty());
+        ASSERT_FALSE(blotted.empty()) << "no bitmap could be made to read the screen into";
         ASSERT_EQ(blotted[0], blot) << "the window was blotted out";
         InvalidateRect(panel, nullptr, FALSE);
         HICON first = ExtractIconA(GetModuleHandleA(nullptr), Dll().c_str(), 0);
         std::string why;
         EXPECT_TRUE(CellShows(panel, 0, first, why)) << why;
-        EXPECT_TRUE(CellShows(panel, 18, first, why)) << why;
-        EXPECT_TRUE(CellShows(panel, 19, LoadIconA(Module(), MAKEINTRESOURCEA(104)), why)) << why;
+        EXPECT_TRUE(CellShows(panel, count - 2, first, why)) << why;
+        EXPECT_TRUE(CellShows(panel, count - 1, LoadIconA(Module(), MAKEINTRESOURCEA(104)), why)) << why;
         DestroyIcon(first);
-        EXPECT_EQ(ToolCount(panel), 20);
+        EXPECT_EQ(ToolCount(panel), count);
+    }
+    void AssertNoneKept(const HandleTableFill& table, int before, const char* what, int cycle) {
+        ASSERT_GE(table.Free(), before - kKept) << what << " handles kept by the first " << cycle + 1 << " cycles";
+    }
+
+    // Repaints of an open shelf with the GDI table nearly full.
+    void RepaintSoak(int repaints) {
+        WorkAreaScope area(kScreenAtZero);
+        WriteSoakShelf(kRepaintIcons);
+        HWND panel = BeginAndOpen();
+        ASSERT_NE(panel, nullptr) << "the shelf opened";
+        HandleTableFill gdi(HandleTableFill::Gdi, kGdiRoom);
+        int before = gdi.Free();
+        ASSERT_GE(before, kGdiRoom) << "the table was filled to leave room for a shelf";
+        for (int n = 0; n < repaints; ++n) {
+            InvalidateRect(panel, nullptr, FALSE);
+            UpdateWindow(panel);
+            if (n % kCountEvery == kCountEvery - 1) {
+                ASSERT_NO_FATAL_FAILURE(AssertNoneKept(gdi, before, "GDI", n));
+            }
+        }
+        ExpectACorrectPaint(panel, kRepaintIcons);
+    }
+
+    // Shelf openings, each painted, and closings with the GDI and USER tables nearly full.
+    void OpenCloseSoak(int cycles) {
+        WorkAreaScope area(kScreenAtZero);
+        WriteSoakShelf(kOpenCloseIcons);
+        ASSERT_EQ(Begin(), 0);
+        ASSERT_NE(ClickTab(), nullptr) << "the first opening, before the tables fill";
+        ASSERT_EQ(ClickTab(), nullptr) << "the first closing";
+        PumpPending();
+        HandleTableFill gdi(HandleTableFill::Gdi, kGdiRoom);
+        HandleTableFill user(HandleTableFill::User, kUserRoom);
+        int gdiBefore = gdi.Free(), userBefore = user.Free();
+        ASSERT_GE(gdiBefore, kGdiRoom) << "the GDI table was filled to leave room for a shelf";
+        ASSERT_GE(userBefore, kUserRoom) << "the USER table was filled to leave room for a shelf";
+        for (int n = 0; n < cycles; ++n) {
+            HWND panel = ClickTab();
+            ASSERT_NE(panel, nullptr) << "cycle " << n << ": the shelf opened";
+            UpdateWindow(panel);
+            ASSERT_EQ(ClickTab(), nullptr) << "cycle " << n << ": the shelf closed";
+            if (n % kCountEvery == kCountEvery - 1) {
+                PumpPending();
+                ASSERT_NO_FATAL_FAILURE(AssertNoneKept(gdi, gdiBefore, "GDI", n));
+                ASSERT_NO_FATAL_FAILURE(AssertNoneKept(user, userBefore, "USER", n));
+            }
+        }
+        PumpPending();
+        HWND panel = ClickTab();
+        ASSERT_NE(panel, nullptr) << "the shelf opened after the soak";
+        ExpectACorrectPaint(panel, kOpenCloseIcons);
     }
 };
+
+// The messages of the failures that the soak reported, caught so that they
+// do not fail the test that runs it.
+std::vector<std::string> FailuresOf(const std::function<void()>& soak) {
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        soak();
+    }
+    std::vector<std::string> messages;
+    for (int n = 0; n < results.size(); ++n)
+        if (results.GetTestPartResult(n).failed()) messages.push_back(results.GetTestPartResult(n).message());
+    return messages;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The soak failed as it should: shown, so that the log says how.
+void ShowCaughtFailures(const std::vector<std::string>& failures) {
+    printf("the soak reported %zu failures%s\n", failures.size(), failures.empty() ? "" : ", the first:");
+    if (!failures.empty()) printf("%s\n", failures[0].c_str());
+}
+
+// The fault the soaks are there to catch, injected from outside the DLL:
+// each paint of a window of the class also makes one handle that is kept
+// until the fault is lifted.
+class PaintLeak {
+public:
+    PaintLeak(const char* className, HandleTableFill::Kind kind) {
+        active = this;
+        className_ = className;
+        kind_ = kind;
+        for (HWND window : WindowsOfClass(className)) Subclass(window);
+        hook_ = SetWindowsHookExA(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
+    }
+    ~PaintLeak() {
+        UnhookWindowsHookEx(hook_);
+        for (const auto& [window, proc] : procs_)
+            if (IsWindow(window)) SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+        for (void* handle : leaked_) {
+            if (kind_ == HandleTableFill::Gdi)
+                DeleteObject(static_cast<HGDIOBJ>(handle));
+            else
+                DestroyMenu(static_cast<HMENU>(handle));
+        }
+        active = nullptr;
+    }
+    PaintLeak(const PaintLeak&) = delete;
+    PaintLeak& operator=(const PaintLeak&) = delete;
+    size_t Leaked() const { return leaked_.size(); }
+
+private:
+    static inline PaintLeak* active = nullptr;
+
+    void Subclass(HWND window) {
+        procs_[window] = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LeakingProc)));
+    }
+    static LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) {
+            HWND window = reinterpret_cast<HWND>(wParam);
+            char name[256] = {};
+            GetClassNameA(window, name, sizeof(name));
+            if (active->className_ == name) active->Subclass(window);
+        }
+        return CallNextHookEx(active->hook_, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK LeakingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        WNDPROC proc = active->procs_[window];
+        if (message == WM_PAINT) {
+            void* handle = active->kind_ == HandleTableFill::Gdi ? static_cast<void*>(CreateSolidBrush(RGB(4, 5, 6)))
+                                                                 : static_cast<void*>(CreateMenu());
+            if (handle) active->leaked_.push_back(handle);
+        }
+        if (message == WM_NCDESTROY) active->procs_.erase(window);
+        return CallWindowProcA(proc, window, message, wParam, lParam);
+    }
+
+    std::string className_;
+    HandleTableFill::Kind kind_ = HandleTableFill::Gdi;
+    HHOOK hook_ = nullptr;
+    std::map<HWND, WNDPROC> procs_;
+    std::vector<void*> leaked_;
+};
+
+TEST_F(PanelSoak, RepaintsWithTheGdiTableNearlyFull) { RepaintSoak(kRepaints); }
+
+TEST_F(PanelSoak, ALeakOfOneGdiHandlePerPaintFailsTheRepaintSoak) {
+    PaintLeak leak("Tuckrack-Shelf", HandleTableFill::Gdi);
+    std::vector<std::string> failures = FailuresOf([&] { RepaintSoak(kRepaints); });
+    ShowCaughtFailures(failures);
+    EXPECT_GE(leak.Leaked(), static_cast<size_t>(kKept)) << "the fault leaked a handle per paint";
+    EXPECT_NE(Joined(failures).find("GDI handles kept by the first"), std::string::npos)
+        << "the soak failed on the handles left; it reported:\n" << Joined(failures);
+}
+
+// These fill the USER table, which every process on the display shares: they run alone.
+class PanelSoakAlone : public PanelSoak {};
+
+TEST_F(PanelSoakAlone, OpenCloseCyclesWithTheGdiAndUserTablesNearlyFull) { OpenCloseSoak(kOpenCloseCycles); }
+
+// A GDI handle leaked per paint fails the repaint soak above; here a USER
+// handle leaked per opening (each opening paints once) runs the server's
+// table dry.
+TEST_F(PanelSoakAlone, ALeakOfOneUserHandlePerPaintFailsTheOpenCloseSoak) {
+    PaintLeak leak("Tuckrack-Shelf", HandleTableFill::User);
+    std::vector<std::string> failures = FailuresOf([&] { OpenCloseSoak(kOpenCloseCycles); });
+    ShowCaughtFailures(failures);
+    EXPECT_GE(leak.Leaked(), static_cast<size_t>(kKept)) << "the fault leaked a handle per paint";
+    EXPECT_NE(Joined(failures).find("USER handles kept by the first"), std::string::npos)
+        << "the soak failed on the handles left; it reported:\n" << Joined(failures);
+}
+
+// The long soaks, run on demand (label "soak"): 70,000 repaints are more
+// than the GDI table holds, 5,000 openings more icons than the USER table.
+class PanelLongSoak : public PanelSoak {};
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST_F(PanelSoak, SeventyThousandRepaintsThenACorrectPaint) {
+TEST_F(PanelLongSoak, SeventyThousandRepaintsThenACorrectPaint) {
     WorkAreaScope area(kScreenAtZero);
-    WriteSoakShelf();
+    WriteSoakShelf(20);
     HWND panel = BeginAndOpen();
     ASSERT_NE(panel, nullptr);
     auto start = std::chrono::steady_clock::now();
@@ -721,14 +917,13 @@ TEST_F(PanelSoak, SeventyThousandRepaintsThenACorrectPaint) {
         InvalidateRect(panel, nullptr, FALSE);
         UpdateWindow(panel);
     }
-    RecordProperty("seconds", std::to_string(SecondsSince(start)));
     printf("70000 repaints: %.1f s\n", SecondsSince(start));
-    ExpectACorrectPaint(panel);
+    ExpectACorrectPaint(panel, 20);
 }
 
-TEST_F(PanelSoak, FiveThousandOpenCloseCyclesThenACorrectPaint) {
+TEST_F(PanelLongSoak, FiveThousandOpenCloseCyclesThenACorrectPaint) {
     WorkAreaScope area(kScreenAtZero);
-    WriteSoakShelf();
+    WriteSoakShelf(20);
     ASSERT_EQ(Begin(), 0);
     auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < 5000; ++n) {
@@ -741,7 +936,7 @@ TEST_F(PanelSoak, FiveThousandOpenCloseCyclesThenACorrectPaint) {
     printf("5000 open/close cycles: %.1f s\n", SecondsSince(start));
     HWND panel = ClickTab();
     ASSERT_NE(panel, nullptr);
-    ExpectACorrectPaint(panel);
+    ExpectACorrectPaint(panel, 20);
 }
 
 }  // namespace
