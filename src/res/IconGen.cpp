@@ -282,6 +282,21 @@ Image AtIcon(int size) {
     return img;
 }
 
+// The larger sizes repeat the hand-drawn pixels in whole blocks: 48 from the
+// 16-px art, 64 from the 32-px art, so a cell of that size draws them as
+// crisply as the small ones instead of stretching them.
+Image Magnified(const Image& small, int factor) {
+    Image img(small.size * factor, small.bpp);
+    img.palette = small.palette;
+    for (int y = 0; y < img.size; ++y)
+        for (int x = 0; x < img.size; ++x) {
+            const int from = (y / factor) * small.size + x / factor;
+            img.pixels[y * img.size + x] = small.pixels[from];
+            img.transparent[y * img.size + x] = small.transparent[from];
+        }
+    return img;
+}
+
 // ---------------------------------------------------------------------------
 // 101, for the About box: three coloured tiles tucked on a wooden shelf. It is
 // shaded with many tones, which is why it takes the 256-colour palette.
@@ -399,8 +414,8 @@ int main(int argc, char** argv) {
 
     const std::vector<std::pair<std::string, std::vector<Image>>> icons = {
         {"101.ico", {RackIcon()}},
-        {"103.ico", {NoIcon(32), NoIcon(16)}},
-        {"104.ico", {AtIcon(32), AtIcon(16)}},
+        {"103.ico", {Magnified(NoIcon(32), 2), Magnified(NoIcon(16), 3), NoIcon(32), NoIcon(16)}},
+        {"104.ico", {Magnified(AtIcon(32), 2), Magnified(AtIcon(16), 3), AtIcon(32), AtIcon(16)}},
     };
     for (const auto& [name, images] : icons) {
         const std::string path = dir + name;

@@ -155,8 +155,8 @@ void PrintTo(const IconCase& c, std::ostream* os) { *os << "icon " << c.id; }
 
 const IconCase kIconCases[] = {
     {101, {{32, 8}}},
-    {103, {{32, 4}, {16, 4}}},
-    {104, {{32, 4}, {16, 4}}},
+    {103, {{64, 4}, {48, 4}, {32, 4}, {16, 4}}},
+    {104, {{64, 4}, {48, 4}, {32, 4}, {16, 4}}},
 };
 
 std::string IconName(const testing::TestParamInfo<IconCase>& info) { return "Icon" + std::to_string(info.param.id); }
