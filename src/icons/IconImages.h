@@ -1,0 +1,51 @@
+// What an icon's picture is made from, without any window: the file and
+// index an image text names, the choice among the images a file holds, and
+// resampling one image to the size it is drawn at.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Text.h"
+
+// "file,index": the file before the first comma, the index after it read the
+// way atoi reads (blanks, a sign, digits; anything after them ignored), or the
+// whole text with index 0. A file that does not fit is left empty.
+struct ImageText {
+    char file[kPathSize] = {};
+    int index = 0;
+};
+ImageText SplitImageText(const char* text);
+
+// One image of an icon as its directory lists it; 0 stands for 256.
+struct ImageEntry {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+};
+
+// The image to draw at size pixels: one of exactly that size (the deepest
+// colour among them); else the nearest larger, to be scaled down; else the
+// largest smaller, to be scaled up. -1 when there is none.
+int ChooseImage(const ImageEntry* images, int count, int size);
+// The side an entry stands for, reading 0 as 256.
+int EntrySide(int stored);
+
+// A square image as 0xAARRGGBB words, top row first. An image with alpha
+// uses the alpha byte and ignores the mask; one without has no alpha and is
+// drawn through its mask: set = the screen shows through, with the colour
+// then inverting it where the colour is not black.
+struct Raster {
+    int size = 0;
+    bool alpha = false;
+    std::vector<std::uint32_t> colour;
+    std::vector<std::uint8_t> mask;
+};
+
+// The raster at another size. Each target pixel averages the source area it
+// covers, weighted by how much of each source pixel lies inside it, so a
+// picture scaled down keeps its fine lines as shades instead of dropping
+// them; colours are averaged premultiplied, so transparent pixels lend no
+// colour to an edge. A masked image keeps its mask by coverage: a target
+// pixel is opaque when most of its area was, inverting when most was.
+Raster Resample(const Raster& source, int size);
