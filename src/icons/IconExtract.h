@@ -1,0 +1,34 @@
+// Pictures taken from files at the size they are drawn: .ico files,
+// programs and DLLs read image by image, so that each size gets its own
+// image or the nearest larger one scaled down. Safe on any thread: nothing
+// here touches a window.
+#pragma once
+
+#include <windows.h>
+
+#include "core/Text.h"
+
+// A file's size and last-write time; a picture taken from it stays good
+// while both are unchanged.
+struct FileStamp {
+    bool found = false;
+    ULONGLONG size = 0;
+    ULONGLONG written = 0;
+    bool operator==(const FileStamp& other) const {
+        return found == other.found && size == other.size && written == other.written;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
+// The file an image text names, found as the shell finds it: a bare name
+// through the search path. Empty when there is no such file.
+bool ResolveImageFile(const char* file, char (&full)[kPathSize]);
+FileStamp StampOf(const char* file);
+
+// The picture of icon index in file at size pixels, owned by the caller;
+// null when the file has no such icon. A negative index names a resource id;
+// -1 never names a picture (it is the count marker of the system's
+// extraction functions).
+HICON ExtractPicture(const char* file, int index, int size);
+// One of a loaded module's own icons, by resource id, at size pixels.
+HICON ModulePicture(HMODULE module, int id, int size);
