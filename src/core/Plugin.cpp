@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/PluginState.h"
+#include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
 #include "style/Style.h"
@@ -21,6 +22,7 @@ using TabList = std::vector<std::unique_ptr<ShelfTab>>;
 std::unique_ptr<PluginState> plugin = std::make_unique<PluginState>();
 std::unique_ptr<StyleRecord> tabStyle = std::make_unique<StyleRecord>();
 std::unique_ptr<TabList> tabs = std::make_unique<TabList>();
+std::unique_ptr<IconSupply> pictures;
 
 // Each load of the module serves one start and one end.
 enum class Lifecycle { Loaded, Running, Failed, Ended };
@@ -65,6 +67,14 @@ void DestroyTabs() {
     tabs->clear();
 }
 
+// The panels are gone first, so nothing waits for a picture any more; the
+// worker is joined here, so the module can be unloaded as soon as the host likes.
+void StopPictures() {
+    if (pictures) pictures->Stop();
+    if (plugin) plugin->pictures = nullptr;
+    pictures.reset();
+}
+
 }  // namespace
 
 PLUGIN_EXPORT int beginPlugin(HINSTANCE instance) {
@@ -75,6 +85,8 @@ PLUGIN_EXPORT int beginPlugin(HINSTANCE instance) {
     LocateSettingsFile(*plugin, instance);
     ReadGlobalSettings(*plugin);
     if (!RegisterWindowClasses()) return 1;
+    pictures = std::make_unique<IconSupply>(instance);
+    plugin->pictures = pictures.get();
 
     int count = CountShelves(*plugin);
     plugin->shelfCount = 0;
@@ -82,6 +94,7 @@ PLUGIN_EXPORT int beginPlugin(HINSTANCE instance) {
     CreateTabs(count);
     if (static_cast<int>(tabs->size()) != count) {
         DestroyTabs();
+        StopPictures();
         plugin->shelfCount = 0;
         UnregisterWindowClasses(instance);
         return 1;
@@ -109,6 +122,7 @@ PLUGIN_EXPORT void endPlugin(HINSTANCE instance) {
     comInitialized = false;
     DestroyTabs();
     tabs.reset();
+    StopPictures();
     UnregisterWindowClasses(instance);
     tabStyle.reset();
     plugin.reset();

@@ -6,6 +6,8 @@
 #include "core/HostApi.h"
 #include "core/Text.h"
 
+class IconSupply;
+
 struct PluginState {
     char dllFolder[kPathSize] = {};   // the module's folder, with its trailing backslash
     HWND hostWindow = nullptr;
@@ -29,6 +31,8 @@ struct PluginState {
     Menu* mainMenu = nullptr;
     Menu* configMenu = nullptr;
     Menu* sizeMenu = nullptr;
+    // Every shelf's pictures, kept and taken while the plugin runs.
+    IconSupply* pictures = nullptr;
 
     PluginState();
     PluginState(const PluginState&) = delete;

@@ -26,8 +26,8 @@ constexpr size_t kTitleLength = 24;
 constexpr char kTitleEllipsis[] = "...";
 constexpr size_t kTitleTail = 22;
 
-// ExtractIconA's answer for a file that is no kind of file holding icons.
-const HICON kNotAnIconFile = reinterpret_cast<HICON>(1);
+constexpr UINT_PTR kRepaintTimer = 1;
+constexpr DWORD kRepaintInterval = 50;  // ms
 
 // The bytes of TOOLINFOA that every comctl32 version reads.
 constexpr UINT kToolInfoSize = offsetof(TOOLINFOA, lParam) + sizeof(LPARAM);
@@ -47,19 +47,6 @@ void MenuTitle(const char* tooltip, char (&title)[kPathSize]) {
         FormatText(title, "%s%s", kTitleEllipsis, tooltip + length - kTitleTail);
 }
 
-// The file and the icon index an image text names: "file,index", read the
-// way atoi reads, or the whole text with index 0.
-HICON ExtractImage(HINSTANCE instance, const char* image) {
-    char file[kPathSize];
-    CopyText(file, image);
-    int index = 0;
-    if (char* comma = strchr(file, ',')) {
-        *comma = '\0';
-        index = atoi(comma + 1);
-    }
-    return ExtractIconA(instance, file, static_cast<UINT>(index));
-}
-
 }  // namespace
 
 ShelfPanel::~ShelfPanel() { Destroy(); }
@@ -73,12 +60,9 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
     tabWindow = tab;
     // The panel lies beside its tab, on the same monitor, at the same scale.
     dpi = WindowDpi(tab);
-    noImageIcon_ = LoadIconA(plugin->instance, MAKEINTRESOURCEA(kNoImageIconId));
-    broadcastIcon_ = LoadIconA(plugin->instance, MAKEINTRESOURCEA(kBroadcastIconId));
-
     LoadStyle(style, "label");
     LoadIconList(*this);
-    ExtractIcons();
+    FetchPictures();
     Layout();
 
     window = CreateWindowExA(WS_EX_TOOLWINDOW, info::kPanelClassName, nullptr,
@@ -105,6 +89,7 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
     if (plugin->transparencySupported && transparent) SetTransparency(window, static_cast<BYTE>(plugin->alpha));
     ShowWindow(window, SW_SHOWNORMAL);
     InvalidateRect(window, nullptr, FALSE);
+    lastRepaint_ = GetTickCount();
 }
 
 void ShelfPanel::Destroy() {
@@ -117,7 +102,7 @@ void ShelfPanel::Destroy() {
     if (tooltip) DestroyWindow(tooltip);
     if (panel) DestroyWindow(panel);
     toolCount_ = 0;
-    pictures_.clear();
+    ForgetPictures();
     icons.Clear();
     iconCount = 0;
     style.toolbarTexture.reset();
@@ -151,7 +136,7 @@ void ShelfPanel::SetIconSize(int size) {
     const bool resized = size != iconSize;
     iconSize = size;
     Layout();
-    if (resized) ExtractIcons();
+    if (resized) FetchPictures();
     if (!window) return;
     SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
     SyncTools();
@@ -175,7 +160,7 @@ void ShelfPanel::SetDpi(int newDpi) {
     if (newDpi <= 0) return;
     const bool rescaled = newDpi != dpi;
     dpi = newDpi;
-    if (rescaled) ExtractIcons();
+    if (rescaled) FetchPictures();
     FollowTab();
 }
 
@@ -195,7 +180,7 @@ void ShelfPanel::IconCommand(const char* word, int position) {
 void ShelfPanel::DeleteIcon(int position) {
     DeleteIconKeys(*this, position);
     Reload();
-    ExtractIcons();
+    FetchPictures();
     SyncTools();
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
@@ -213,15 +198,80 @@ void ShelfPanel::ResizeInPlace() {
 }
 
 // A broadcast command shows the module's own icon whatever its image names,
-// so nothing is extracted for it.
-void ShelfPanel::ExtractIcons() {
-    pictures_.clear();
+// so nothing is taken for it.
+void ShelfPanel::FetchPictures() {
+    ForgetPictures();
+    if (!plugin || !plugin->pictures) return;
+    supply_ = plugin->pictures;
+    // The module's stand-ins at this size too, so that a paint never loads one.
+    supply_->ModuleIcon(kNoImageIconId, PictureSize());
+    supply_->ModuleIcon(kBroadcastIconId, PictureSize());
     pictures_.reserve(iconCount);
+    pictureKeys_.reserve(iconCount);
+    StampMemo stamps;
     int position = 0;
     for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
-        HICON icon = IsBroadcastCommand(entry->command) ? nullptr : ExtractImage(plugin->instance, entry->image);
-        pictures_.emplace_back(icon == kNotAnIconFile ? nullptr : icon);
+        std::string key;
+        Picture picture;
+        if (!IsBroadcastCommand(entry->command)) {
+            picture = plugin->pictures->Fetch(*this, entry->image, PictureSize(), stamps, key);
+            if (!picture) ++awaited_;
+        }
+        pictures_.push_back(std::move(picture));
+        pictureKeys_.push_back(std::move(key));
     }
+}
+
+void ShelfPanel::ForgetPictures() {
+    if (supply_) supply_->Forget(*this);
+    if (repaintTimer_ && window) KillTimer(window, kRepaintTimer);
+    repaintTimer_ = false;
+    pictures_.clear();
+    pictureKeys_.clear();
+    awaited_ = 0;
+}
+
+void ShelfPanel::RenewPictures() {
+    FetchPictures();
+    if (window) InvalidateRect(window, nullptr, FALSE);
+}
+
+void ShelfPanel::PictureArrived(const std::string& key, const Picture& picture) {
+    for (size_t n = 0; n < pictures_.size(); ++n)
+        if (!pictures_[n] && pictureKeys_[n] == key) {
+            pictures_[n] = picture;
+            --awaited_;
+        }
+    RepaintForPictures();
+}
+
+void ShelfPanel::RepaintForPictures() {
+    if (!window) return;
+    const DWORD now = GetTickCount();
+    const DWORD since = now - lastRepaint_;
+    if (!PicturesAwaited() || since >= kRepaintInterval) {
+        if (repaintTimer_) KillTimer(window, kRepaintTimer);
+        repaintTimer_ = false;
+        lastRepaint_ = now;
+        InvalidateRect(window, nullptr, FALSE);
+    } else if (!repaintTimer_) {
+        repaintTimer_ = SetTimer(window, kRepaintTimer, kRepaintInterval - since, nullptr) != 0;
+    }
+}
+
+void ShelfPanel::RepaintTimerFired() {
+    if (repaintTimer_) KillTimer(window, kRepaintTimer);
+    repaintTimer_ = false;
+    lastRepaint_ = GetTickCount();
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+// While pictures are on their way the pointer says so, as the shell's own
+// windows do while they work in the background.
+bool ShelfPanel::SetCursorForPictures(HWND hwnd, LPARAM lParam) {
+    if (hwnd != window || LOWORD(lParam) != HTCLIENT) return false;
+    SetCursor(LoadCursorA(nullptr, PicturesAwaited() ? IDC_APPSTARTING : IDC_ARROW));
+    return true;
 }
 
 // One tool per shown icon, at its cell and with its text; a tool beyond the
@@ -310,6 +360,12 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case kDpiChangedMessage:
             SetDpi(LOWORD(wParam));
             return 0;
+        case WM_TIMER:
+            if (wParam == kRepaintTimer) RepaintTimerFired();
+            return 0;
+        case WM_SETCURSOR:
+            if (SetCursorForPictures(reinterpret_cast<HWND>(wParam), lParam)) return TRUE;
+            break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -322,25 +378,30 @@ void ShelfPanel::WindowDestroyed(HWND hwnd) {
     window = nullptr;
     tooltipWindow = nullptr;
     toolCount_ = 0;
+    repaintTimer_ = false;
 }
 
 void ShelfPanel::Paint() {
     PaintWindow(window, width, height, style, plugin->drawBorders, [this](HDC dc) { DrawIcons(dc); });
 }
 
+// Each picture was taken at the size it is drawn, so it is drawn at its
+// own size and nothing is stretched here.
 void ShelfPanel::DrawIcons(HDC dc) {
-    const int size = Metrics().iconSize;
     int position = 0;
     for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
         CellOrigin cell = IconCell(position);
-        DrawIconEx(dc, cell.left, cell.top, PictureFor(position, *entry), size, size, 0, nullptr, DI_NORMAL);
+        if (HICON icon = PictureFor(position, *entry)) DrawIconEx(dc, cell.left, cell.top, icon, 0, 0, 0, nullptr, DI_NORMAL);
     }
 }
 
-HICON ShelfPanel::PictureFor(int position, const IconEntry& entry) const {
-    if (IsBroadcastCommand(entry.command)) return broadcastIcon_;
-    if (position < static_cast<int>(pictures_.size()) && pictures_[position].Get()) return pictures_[position].Get();
-    return noImageIcon_;
+// Null for a picture still on its way: its cell shows the panel until it comes.
+HICON ShelfPanel::PictureFor(int position, const IconEntry& entry) {
+    if (!supply_) return nullptr;
+    if (IsBroadcastCommand(entry.command)) return supply_->ModuleIcon(kBroadcastIconId, PictureSize());
+    if (position >= static_cast<int>(pictures_.size()) || !pictures_[position]) return nullptr;
+    if (HICON own = pictures_[position]->Get()) return own;
+    return supply_->ModuleIcon(kNoImageIconId, PictureSize());
 }
 
 void ShelfPanel::Notify(const NMHDR& header) {
@@ -410,7 +471,7 @@ void ShelfPanel::AddDroppedFiles(HDROP drop) {
         ResizeInPlace();
     }
     Reload();
-    ExtractIcons();
+    FetchPictures();
     SyncTools();
     if (window) InvalidateRect(window, nullptr, FALSE);
     DragFinish(drop);

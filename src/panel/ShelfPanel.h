@@ -4,11 +4,13 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include <shellapi.h>
 
 #include "core/Handles.h"
+#include "icons/IconSupply.h"
 #include "panel/PanelGeometry.h"
 #include "settings/IconEntries.h"
 #include "style/Style.h"
@@ -17,7 +19,7 @@
 struct PluginState;
 struct Menu;
 
-class ShelfPanel {
+class ShelfPanel : public PictureClient {
 public:
     HWND tabWindow = nullptr;
     HWND tooltipWindow = nullptr;
@@ -38,7 +40,7 @@ public:
     StyleRecord style;
 
     ShelfPanel() = default;
-    ~ShelfPanel();
+    virtual ~ShelfPanel();
     ShelfPanel(const ShelfPanel&) = delete;
     ShelfPanel& operator=(const ShelfPanel&) = delete;
 
@@ -61,6 +63,10 @@ public:
     void IconCommand(const char* word, int position);
     void LaunchIcon(int position);
 
+    void PictureArrived(const std::string& key, const Picture& picture) override;
+    // The reconfigure: every picture is taken anew.
+    void RenewPictures();
+
     static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -68,7 +74,14 @@ private:
     PanelMetrics Metrics() const;
     void Paint();
     void DrawIcons(HDC dc);
-    HICON PictureFor(int position, const IconEntry& entry) const;
+    HICON PictureFor(int position, const IconEntry& entry);
+    // The pixel size pictures are taken and drawn at: the icon size at the
+    // panel's DPI.
+    int PictureSize() const { return Metrics().iconSize; }
+    bool PicturesAwaited() const { return awaited_ > 0; }
+    void RepaintForPictures();
+    void RepaintTimerFired();
+    bool SetCursorForPictures(HWND window, LPARAM lParam);
     void Notify(const NMHDR& header);
     void ReleaseButton(int x, int y, WPARAM wParam, LPARAM lParam);
     void DoubleClick(int x, int y);
@@ -82,16 +95,23 @@ private:
     // The list changed in the file: load it again and resize the panel.
     void Reload();
     void ResizeInPlace();
-    void ExtractIcons();
+    // Pictures for the loaded list: kept ones at once, the rest on their way.
+    void FetchPictures();
+    void ForgetPictures();
     void SyncTools();
 
-    // One extracted picture per loaded entry, kept until the next load or
-    // icon-size change, so that painting only draws. Empty where the entry
-    // shows one of the module's own icons.
-    std::vector<IconHandle> pictures_;
-    // The module's stand-ins; shared icons, which nobody destroys.
-    HICON noImageIcon_ = nullptr;
-    HICON broadcastIcon_ = nullptr;
+    // One picture per loaded entry, shared with the plugin's cache; null
+    // while it is on its way and for a broadcast command, which shows the
+    // module's own icon. Painting only draws them.
+    std::vector<Picture> pictures_;
+    std::vector<std::string> pictureKeys_;
+    // Where they came from, once the panel asked for any.
+    IconSupply* supply_ = nullptr;
+    int awaited_ = 0;
+    // Arriving pictures repaint the panel at most once per interval, and
+    // once more when the last is in.
+    DWORD lastRepaint_ = 0;
+    bool repaintTimer_ = false;
     // Tools 0 .. toolCount_ - 1 are in the tooltip control.
     int toolCount_ = 0;
 };

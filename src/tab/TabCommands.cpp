@@ -1,6 +1,7 @@
 #include "tab/TabCommands.h"
 
 #include "core/PluginState.h"
+#include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsKeys.h"
 #include "style/Style.h"
@@ -232,8 +233,12 @@ void HandleReconfigure(ShelfTab& tab) {
     tab.plugin->ReleaseTabMenu();
     LoadStyle(*tab.style, "button");
     Repaint(tab.window);
+    // A reconfigure takes every picture anew, as the user may have changed
+    // the files behind them.
+    if (tab.plugin->pictures) tab.plugin->pictures->ClearKept();
     if (tab.panel) {
         LoadStyle(tab.panel->style, "label");
+        tab.panel->RenewPictures();
         Repaint(tab.panel->window);
     }
 }

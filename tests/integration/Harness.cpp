@@ -1,5 +1,7 @@
 #include "Harness.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -349,3 +351,88 @@ int main(int argc, char** argv) {
     bbhost::DestroyHostWindow();
     return result;
 }
+
+bool PicturesArriving(HWND panel) {
+    SendMessageA(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor() == LoadCursorA(nullptr, IDC_APPSTARTING);
+}
+
+bool WaitForPictures(HWND panel, DWORD timeoutMs) {
+    bool in = PumpUntil([panel] { return IsWindow(panel) && !PicturesArriving(panel); }, timeoutMs);
+    if (in) UpdateWindow(panel);
+    return in;
+}
+
+Pixels Capture(HWND window, int left, int top, int width, int height) {
+    Pixels pixels(static_cast<size_t>(width) * height);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(window);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    // With the handle tables full there is nothing to read into.
+    if (!dib || !bits || !memory) pixels.clear();
+    if (!pixels.empty()) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
+        GdiFlush();
+        for (size_t n = 0; n < pixels.size(); ++n) pixels[n] = static_cast<uint32_t*>(bits)[n] & 0xFFFFFF;
+        SelectObject(memory, old);
+    }
+    if (memory) DeleteDC(memory);
+    if (dib) DeleteObject(dib);
+    ReleaseDC(window, screen);
+    return pixels;
+}
+
+
+HGLOBAL MakeDrop(const std::vector<std::string>& files) {
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const auto& file : files) size += file.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = FALSE;
+    char* at = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
+    for (const auto& file : files) {
+        memcpy(at, file.c_str(), file.size() + 1);
+        at += file.size() + 1;
+    }
+    *at = '\0';
+    GlobalUnlock(memory);
+    return memory;
+}
+
+
+Pixels Reference(HICON icon, int size, uint32_t background) {
+    Pixels pixels(static_cast<size_t>(size) * size);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    if (!dib || !bits || !memory) pixels.clear();
+    if (!pixels.empty()) {
+        for (size_t n = 0; n < pixels.size(); ++n) static_cast<uint32_t*>(bits)[n] = background;
+        HGDIOBJ old = SelectObject(memory, dib);
+        DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+        for (size_t n = 0; n < pixels.size(); ++n) pixels[n] = static_cast<uint32_t*>(bits)[n] & 0xFFFFFF;
+        SelectObject(memory, old);
+    }
+    if (memory) DeleteDC(memory);
+    if (dib) DeleteObject(dib);
+    return pixels;
+}
+

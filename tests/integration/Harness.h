@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,24 @@ void RemoveTree(const std::string& path);
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
 // Runs the messages now waiting.
 void PumpPending();
+
+// A real drop handle as the shell makes it: DROPFILES, then the ANSI paths,
+// each ended by a zero, and one more zero.
+HGLOBAL MakeDrop(const std::vector<std::string>& files);
+
+using Pixels = std::vector<uint32_t>;
+// What the screen shows of a window's client rectangle, as 0xRRGGBB; empty
+// when no bitmap could be had to read into.
+Pixels Capture(HWND window, int left, int top, int width, int height);
+
+// The icon as DrawIconEx draws it at size on a background of one colour.
+Pixels Reference(HICON icon, int size, uint32_t background);
+
+// Whether a panel still waits for pictures: its pointer then shows the
+// system's "working in the background" cursor.
+bool PicturesArriving(HWND panel);
+// Runs messages until every picture of the panel is in and painted.
+bool WaitForPictures(HWND panel, DWORD timeoutMs = 10000);
 
 // Top-level windows of this process with the class name.
 std::vector<HWND> WindowsOfClass(const char* className);

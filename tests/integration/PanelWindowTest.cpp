@@ -97,83 +97,6 @@ std::vector<std::string> OpenedFiles() {
     return files;
 }
 
-// A real drop handle as the shell makes it: DROPFILES, then the ANSI paths,
-// each ended by a zero, and one more zero.
-HGLOBAL MakeDrop(const std::vector<std::string>& files) {
-    size_t size = sizeof(DROPFILES) + 1;
-    for (const auto& file : files) size += file.size() + 1;
-    HGLOBAL memory = GlobalAlloc(GHND, size);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = FALSE;
-    char* at = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
-    for (const auto& file : files) {
-        memcpy(at, file.c_str(), file.size() + 1);
-        at += file.size() + 1;
-    }
-    *at = '\0';
-    GlobalUnlock(memory);
-    return memory;
-}
-
-using Pixels = std::vector<uint32_t>;
-
-// What the screen shows of a window's client rectangle.
-Pixels Capture(HWND window, int left, int top, int width, int height) {
-    Pixels pixels(static_cast<size_t>(width) * height);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(window);
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(screen);
-    // With the handle tables full there is nothing to read into.
-    if (!dib || !bits || !memory) pixels.clear();
-    if (!pixels.empty()) {
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
-        GdiFlush();
-        for (size_t n = 0; n < pixels.size(); ++n) pixels[n] = static_cast<uint32_t*>(bits)[n] & 0xFFFFFF;
-        SelectObject(memory, old);
-    }
-    if (memory) DeleteDC(memory);
-    if (dib) DeleteObject(dib);
-    ReleaseDC(window, screen);
-    return pixels;
-}
-
-// The icon as DrawIconEx draws it at size on a background of one colour.
-Pixels Reference(HICON icon, int size, uint32_t background) {
-    Pixels pixels(static_cast<size_t>(size) * size);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(nullptr);
-    if (!dib || !bits || !memory) pixels.clear();
-    if (!pixels.empty()) {
-        for (size_t n = 0; n < pixels.size(); ++n) static_cast<uint32_t*>(bits)[n] = background;
-        HGDIOBJ old = SelectObject(memory, dib);
-        DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        GdiFlush();
-        for (size_t n = 0; n < pixels.size(); ++n) pixels[n] = static_cast<uint32_t*>(bits)[n] & 0xFFFFFF;
-        SelectObject(memory, old);
-    }
-    if (memory) DeleteDC(memory);
-    if (dib) DeleteObject(dib);
-    return pixels;
-}
-
 // A flat, solid label without borders, so that every cell stands on the same colour.
 const char kSolidStyle[] = "toolbar: Flat Solid\ntoolbar.color: #3366cc\ntoolbar.colorTo: #3366cc\n";
 
@@ -584,6 +507,7 @@ TEST_F(PanelPaint, BroadcastsShowIcon104AndMissingImagesIcon103) {
     WriteLeftShelf(icons, "tuckrack.border: false\n");
     HWND panel = BeginAndOpen();
     ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitForPictures(panel));
     HICON byId[105] = {};
     for (int id : {101, 103, 104}) byId[id] = LoadIconA(Module(), MAKEINTRESOURCEA(id));
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
@@ -720,6 +644,7 @@ protected:
         ASSERT_FALSE(blotted.empty()) << "no bitmap could be made to read the screen into";
         ASSERT_EQ(blotted[0], blot) << "the window was blotted out";
         InvalidateRect(panel, nullptr, FALSE);
+        ASSERT_TRUE(WaitForPictures(panel));
         HICON first = ExtractIconA(GetModuleHandleA(nullptr), Dll().c_str(), 0);
         std::string why;
         EXPECT_TRUE(CellShows(panel, 0, first, why)) << why;

@@ -1,0 +1,126 @@
+#include "icons/IconWorker.h"
+
+#include <utility>
+
+namespace {
+
+class Locked {
+public:
+    explicit Locked(CRITICAL_SECTION& lock) : lock_(lock) { EnterCriticalSection(&lock_); }
+    ~Locked() { LeaveCriticalSection(&lock_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    CRITICAL_SECTION& lock_;
+};
+
+}  // namespace
+
+IconWorker::IconWorker() { InitializeCriticalSection(&lock_); }
+
+IconWorker::~IconWorker() {
+    Stop();
+    DeleteCriticalSection(&lock_);
+}
+
+bool IconWorker::Start(HWND notify, UINT message) {
+    if (thread_) return true;
+    notify_ = notify;
+    message_ = message;
+    stopping_ = false;
+    wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!wake_) return false;
+    thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+    if (!thread_) {
+        CloseHandle(wake_);
+        wake_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void IconWorker::Submit(Job job) {
+    {
+        Locked locked(lock_);
+        jobs_.push_back(std::move(job));
+    }
+    SetEvent(wake_);
+}
+
+bool IconWorker::Cancel(unsigned id) {
+    Locked locked(lock_);
+    for (auto job = jobs_.begin(); job != jobs_.end(); ++job)
+        if (job->id == id) {
+            jobs_.erase(job);
+            return true;
+        }
+    return false;
+}
+
+std::vector<IconWorker::Result> IconWorker::TakeResults() {
+    Locked locked(lock_);
+    std::vector<Result> taken;
+    taken.swap(results_);
+    return taken;
+}
+
+void IconWorker::Stop() {
+    if (thread_) {
+        {
+            Locked locked(lock_);
+            stopping_ = true;
+        }
+        SetEvent(wake_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    if (wake_) CloseHandle(wake_);
+    wake_ = nullptr;
+    Locked locked(lock_);
+    jobs_.clear();
+    for (const Result& result : results_)
+        if (result.picture) DestroyIcon(result.picture);
+    results_.clear();
+}
+
+DWORD WINAPI IconWorker::ThreadMain(void* self) {
+    static_cast<IconWorker*>(self)->Run();
+    return 0;
+}
+
+bool IconWorker::NextJob(Job& job) {
+    for (;;) {
+        {
+            Locked locked(lock_);
+            if (stopping_) return false;
+            if (!jobs_.empty()) {
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+                return true;
+            }
+        }
+        WaitForSingleObject(wake_, INFINITE);
+    }
+}
+
+void IconWorker::Run() {
+    Job job;
+    while (NextJob(job)) {
+        Result result;
+        result.id = job.id;
+        // The stamp is taken before the picture: a file that changes meanwhile
+        // then shows a newer stamp at the next load and is taken again.
+        result.stamp = StampOf(job.file.c_str());
+        result.picture = ExtractPicture(job.file.c_str(), job.index, job.size);
+        bool first;
+        {
+            Locked locked(lock_);
+            first = results_.empty();
+            results_.push_back(result);
+        }
+        // Once per batch: the panels' thread takes every waiting result at once.
+        if (first) PostMessageA(notify_, message_, 0, 0);
+    }
+}

@@ -1,0 +1,127 @@
+#include "PictureProbe.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+std::atomic<int> filesOpened{0};
+std::mutex iconsLock;
+std::set<HICON> icons;
+
+using CreateFileFn = HANDLE(WINAPI*)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+using LoadLibraryExFn = HMODULE(WINAPI*)(LPCSTR, HANDLE, DWORD);
+using FromResourceFn = HICON(WINAPI*)(PBYTE, DWORD, BOOL, DWORD, int, int, UINT);
+using IndirectFn = HICON(WINAPI*)(PICONINFO);
+using PrivateExtractFn = UINT(WINAPI*)(LPCSTR, int, int, int, HICON*, UINT*, UINT, UINT);
+using DestroyIconFn = BOOL(WINAPI*)(HICON);
+
+CreateFileFn realCreateFile = CreateFileA;
+LoadLibraryExFn realLoadLibraryEx = LoadLibraryExA;
+FromResourceFn realFromResource = CreateIconFromResourceEx;
+IndirectFn realIndirect = CreateIconIndirect;
+PrivateExtractFn realPrivateExtract = PrivateExtractIconsA;
+DestroyIconFn realDestroyIcon = DestroyIcon;
+
+void Made(HICON icon) {
+    if (!icon) return;
+    std::lock_guard<std::mutex> locked(iconsLock);
+    icons.insert(icon);
+}
+
+bool EndsWith(const char* text, const char* tail) {
+    size_t length = strlen(text), tailLength = strlen(tail);
+    return length >= tailLength && _stricmp(text + length - tailLength, tail) == 0;
+}
+
+HANDLE WINAPI WatchedCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags, HANDLE templateFile) {
+    if (name && EndsWith(name, ".ico")) ++filesOpened;
+    return realCreateFile(name, access, share, security, disposition, flags, templateFile);
+}
+
+HMODULE WINAPI WatchedLoadLibraryEx(LPCSTR name, HANDLE file, DWORD flags) {
+    if (flags & LOAD_LIBRARY_AS_DATAFILE) ++filesOpened;
+    return realLoadLibraryEx(name, file, flags);
+}
+
+HICON WINAPI WatchedFromResource(PBYTE bits, DWORD size, BOOL icon, DWORD version, int width, int height,
+                                 UINT flags) {
+    HICON made = realFromResource(bits, size, icon, version, width, height, flags);
+    Made(made);
+    return made;
+}
+
+HICON WINAPI WatchedIndirect(PICONINFO info) {
+    HICON made = realIndirect(info);
+    Made(made);
+    return made;
+}
+
+UINT WINAPI WatchedPrivateExtract(LPCSTR file, int index, int width, int height, HICON* out, UINT* ids, UINT count,
+                                  UINT flags) {
+    UINT got = realPrivateExtract(file, index, width, height, out, ids, count, flags);
+    if (out && got != 0xFFFFFFFF)
+        for (UINT n = 0; n < got && n < count; ++n) Made(out[n]);
+    return got;
+}
+
+BOOL WINAPI WatchedDestroyIcon(HICON icon) {
+    {
+        std::lock_guard<std::mutex> locked(iconsLock);
+        icons.erase(icon);
+    }
+    return realDestroyIcon(icon);
+}
+
+// Points the module's import slot for function at replacement.
+void Replace(HMODULE module, const char* function, void* replacement) {
+    auto* base = reinterpret_cast<BYTE*>(module);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); library->Name;
+         ++library) {
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
+            base + (library->OriginalFirstThunk ? library->OriginalFirstThunk : library->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
+            DWORD old = 0;
+            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &old);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), old, &old);
+        }
+    }
+}
+
+template <typename F>
+void* Address(F function) {
+    return reinterpret_cast<void*>(function);
+}
+
+}  // namespace
+
+void WatchPictures(HMODULE module) {
+    filesOpened = 0;
+    {
+        std::lock_guard<std::mutex> locked(iconsLock);
+        icons.clear();
+    }
+    Replace(module, "CreateFileA", Address(WatchedCreateFile));
+    Replace(module, "LoadLibraryExA", Address(WatchedLoadLibraryEx));
+    Replace(module, "CreateIconFromResourceEx", Address(WatchedFromResource));
+    Replace(module, "CreateIconIndirect", Address(WatchedIndirect));
+    Replace(module, "PrivateExtractIconsA", Address(WatchedPrivateExtract));
+    Replace(module, "DestroyIcon", Address(WatchedDestroyIcon));
+}
+
+int PictureFilesOpened() { return filesOpened; }
+
+std::set<HICON> LiveIcons() {
+    std::lock_guard<std::mutex> locked(iconsLock);
+    return icons;
+}
