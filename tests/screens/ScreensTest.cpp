@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Harness.h"
+#include "IconFiles.h"
 
 namespace {
 
@@ -332,6 +333,45 @@ TEST_F(Screens, AtAnotherDpiEveryLengthIsScaled) {
         EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.iconSize:"), "48");
         EXPECT_EQ(Rect(WindowRect(panels[0])), Rect(Sized(w.left + thickness, 300,
                                                          spacing + 3 * (Scaled(48, dpi) + spacing), length48)));
+        Restart();
+    }
+}
+
+// Pictures are taken at the scaled size: a file with its own image of that
+// size shows it unstretched, and past the largest but one the 256-pixel
+// image comes scaled down.
+TEST_F(Screens, AtAnotherDpiEachCellShowsTheImageOfItsScaledSize) {
+    ASSERT_NE(Dpi(), 96) << "a layout at another DPI";
+    const int dpi = Dpi();
+    const RECT& w = Monitors()[0].work;
+    const std::string file = Folder() + "sizes.ico";
+    ASSERT_TRUE(WriteBytes(file, PatternIconFile({16, 32, 48, 64, 256})));
+    for (int iconSize : {16, 32, 64}) {
+        const int size = Scaled(iconSize, dpi), spacing = Scaled(3, dpi);
+        const bool own = size == 16 || size == 32 || size == 48 || size == 64;
+        const bool halves = size > 64 && size % 2 == 0;
+        if (!own && !halves) continue;
+        SCOPED_TRACE("icons " + std::to_string(iconSize) + " drawn at " + std::to_string(size) + " px");
+        std::string icons = "tuckrack.border: false\ntuckrack.shelf1.iconSize: " + std::to_string(iconSize) +
+                            "\ntuckrack.shelf1.maxWidth: false\n";
+        for (int n = 1; n <= 2; ++n)
+            icons += "tuckrack.shelf1.icon" + std::to_string(n) + ".command: C:\\apps\\x.exe\n" +
+                     "tuckrack.shelf1.icon" + std::to_string(n) + ".image: " + file + "\n";
+        HWND tab = StartWith(Shelf1(w.left, 300, icons));
+        ASSERT_NE(tab, nullptr);
+        SendMessageA(tab, WM_NCLBUTTONUP, HTCAPTION, 0);
+        auto panels = WindowsOfClass("Tuckrack-Shelf");
+        ASSERT_EQ(panels.size(), 1u);
+        ASSERT_TRUE(WaitForPictures(panels[0]));
+        for (int n = 0; n < 2; ++n) {
+            Pixels cell = Capture(panels[0], spacing + n * (size + spacing), spacing, size, size);
+            ASSERT_EQ(cell.size(), static_cast<size_t>(size) * size);
+            int differing = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    differing += cell[y * size + x] != (own ? PatternPixel(size, x, y) : ScaledHalvesPixel(size, x, y));
+            EXPECT_EQ(differing, 0) << "pixels of cell " << n << " unlike the " << (own ? "own" : "256-px") << " image";
+        }
         Restart();
     }
 }
