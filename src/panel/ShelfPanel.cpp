@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/PluginState.h"
+#include "core/PrivateMessages.h"
 #include "tab/Monitors.h"
 
 namespace {
@@ -188,6 +189,8 @@ void ShelfPanel::DeleteIcon(int position) {
 void ShelfPanel::Reload() {
     LoadIconList(*this);
     ResizeInPlace();
+    KeepFocusInList();
+    if (window) NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // Only the size follows a change of the list: the panel stays where the user
@@ -366,6 +369,24 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_SETCURSOR:
             if (SetCursorForPictures(reinterpret_cast<HWND>(wParam), lParam)) return TRUE;
             break;
+        case WM_KEYDOWN:
+            // Typed text joins by when its keys went down, not when their
+            // characters come.
+            keyTime_ = static_cast<unsigned>(GetMessageTime());
+            if (KeyDown(wParam)) return 0;
+            break;
+        case WM_CHAR:
+            CharTyped(static_cast<char>(wParam));
+            return 0;
+        case WM_CONTEXTMENU:
+            ContextMenuKey(static_cast<short>(LowWord(lParam)), static_cast<short>(HighWord(lParam)));
+            return 0;
+        case WM_KILLFOCUS:
+            LeaveKeyboardMode();
+            return 0;
+        case kPanelLaunch:
+            LaunchIcon(static_cast<int>(wParam));
+            return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -393,6 +414,7 @@ void ShelfPanel::DrawIcons(HDC dc) {
         CellOrigin cell = IconCell(position);
         if (HICON icon = PictureFor(position, *entry)) DrawIconEx(dc, cell.left, cell.top, icon, 0, 0, 0, nullptr, DI_NORMAL);
     }
+    DrawFocusMark(dc);
 }
 
 // Null for a picture still on its way: its cell shows the panel until it comes.
@@ -444,6 +466,11 @@ void ShelfPanel::ShowIconMenu(int pointX, int pointY) {
     ReleaseIconMenu();
     int position = HitTest(pointX, pointY);
     if (position == kNoIcon) return;
+    ShowIconMenuFor(position);
+}
+
+void ShelfPanel::ShowIconMenuFor(int position) {
+    ReleaseIconMenu();
     const IconEntry* entry = icons.At(position);
     if (!entry) return;
     char title[kPathSize];

@@ -11,6 +11,7 @@
 
 #include "core/Handles.h"
 #include "icons/IconSupply.h"
+#include "panel/KeyboardFocus.h"
 #include "panel/PanelGeometry.h"
 #include "settings/IconEntries.h"
 #include "style/Style.h"
@@ -66,6 +67,16 @@ public:
     void PictureArrived(const std::string& key, const Picture& picture) override;
     // The reconfigure: every picture is taken anew.
     void RenewPictures();
+    // The keyboard mode: the focus is on one icon and shows a mark; keys
+    // move it and act on its icon. It ends when another window takes the
+    // focus, and the panel is then one opened by a click.
+    bool InKeyboardMode() const { return keyboardMode_; }
+    // The focused icon's position, or kNoFocus.
+    int FocusedIcon() const { return keyboardMode_ ? focus_ : kNoFocus; }
+    // Takes the foreground and the keyboard focus, on the first icon.
+    void EnterKeyboardMode();
+    // Moves the focus to position (keyboard mode begins if it had not).
+    void FocusIcon(int position);
 
     static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -88,6 +99,7 @@ private:
     void RightRelease(int x, int y, WPARAM wParam, LPARAM lParam);
     void RelayToTooltip(int x, int y, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowIconMenu(int x, int y);
+    void ShowIconMenuFor(int position);
     void ReleaseIconMenu();
     void AddDroppedFiles(HDROP drop);
     void DeleteIcon(int position);
@@ -99,6 +111,18 @@ private:
     void FetchPictures();
     void ForgetPictures();
     void SyncTools();
+
+    // Keyboard mode, in PanelKeyboard.cpp.
+    bool KeyDown(WPARAM key);
+    void CharTyped(char character);
+    void ContextMenuKey(int screenX, int screenY);
+    void LeaveKeyboardMode();
+    void KeepFocusInList();
+    void InvalidateFocusMark(int position);
+    RECT FocusMarkRect(int position, int markWidth) const;
+    void DrawFocusMark(HDC dc);
+    void BroadcastIconCommand(const char* pattern, int position);
+
 
     // One picture per loaded entry, shared with the plugin's cache; null
     // while it is on its way and for a broadcast command, which shows the
@@ -114,6 +138,10 @@ private:
     bool repaintTimer_ = false;
     // Tools 0 .. toolCount_ - 1 are in the tooltip control.
     int toolCount_ = 0;
+    bool keyboardMode_ = false;
+    int focus_ = kNoFocus;
+    TypeAhead typeAhead_;
+    unsigned keyTime_ = 0;
 };
 
 // Whether the first entry a file search finds for path, without one

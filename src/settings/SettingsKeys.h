@@ -17,6 +17,7 @@ constexpr char kShelfAlwaysOnTopKey[] = "tuckrack.shelf%d.alwaysOnTop:";
 constexpr char kShelfGlueWindowKey[] = "tuckrack.shelf%d.glueWindow:";
 constexpr char kShelfTooltipKey[] = "tuckrack.shelf%d.tooltip:";
 constexpr char kShelfMaxWidthKey[] = "tuckrack.shelf%d.maxWidth:";
+constexpr char kShelfHotKeyKey[] = "tuckrack.shelf%d.hotKey:";
 // The toggle commands name their key by its last word.
 constexpr char kShelfKeyPattern[] = "tuckrack.shelf%d.%s:";
 

@@ -46,6 +46,7 @@ const struct {
     {"Size48", TabCommand::Size48},
     {"Size64", TabCommand::Size64},
     {"EditSettings", TabCommand::EditSettings},
+    {"Focus", TabCommand::Focus},
 };
 
 }  // namespace

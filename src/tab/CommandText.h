@@ -34,6 +34,7 @@ enum class TabCommand {
     Size48,
     Size64,
     EditSettings,
+    Focus,
     Icon,  // the word begins with "Icon", letter case counting
 };
 

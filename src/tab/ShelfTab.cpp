@@ -3,10 +3,12 @@
 #include <new>
 
 #include "core/PluginState.h"
+#include "core/PrivateMessages.h"
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "style/Style.h"
+#include "tab/ShelfHotKey.h"
 #include "tab/TabCommands.h"
 
 namespace {
@@ -92,6 +94,7 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
     if (plugin->transparencySupported && transparent) SetTransparency(window, static_cast<BYTE>(plugin->alpha));
     ShowWindow(window, SW_SHOWNORMAL);
     InvalidateRect(window, nullptr, FALSE);
+    ApplyShelfHotKey(*this);
     return 0;
 }
 
@@ -102,6 +105,7 @@ void ShelfTab::Destroy() {
     }
     plugin->ReleaseTabMenu();
     if (!window) return;
+    ReleaseShelfHotKey(*this);
     SendMessageA(plugin->hostWindow, HostUnregisterMessages, reinterpret_cast<WPARAM>(window),
                  reinterpret_cast<LPARAM>(kTabMessages));
     RemoveSticky(window);
@@ -125,11 +129,29 @@ void ShelfTab::OpenPanel() {
 
 void ShelfTab::ClosePanel() {
     panelOpen = false;
+    previousForeground = nullptr;
     if (panel) {
         panel->Destroy();
         panel.reset();
     }
     SetForegroundWindow(window);
+}
+
+void ShelfTab::FocusShelf(HWND previous) {
+    if (panelOpen && panel && panel->InKeyboardMode() && panel->window && GetFocus() == panel->window) {
+        ClosePanelFromKeyboard();
+        return;
+    }
+    // The plugin's own windows are no window to go back to.
+    if (previous && previous != window && !(panel && previous == panel->window)) previousForeground = previous;
+    if (!panelOpen) OpenPanel();
+    if (panel && panel->window) panel->EnterKeyboardMode();
+}
+
+void ShelfTab::ClosePanelFromKeyboard() {
+    HWND previous = previousForeground;
+    ClosePanel();
+    if (previous && IsWindow(previous)) SetForegroundWindow(previous);
 }
 
 LRESULT CALLBACK ShelfTab::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,6 +207,18 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case HostBroadcast:
             HandleBroadcast(*this, reinterpret_cast<const char*>(lParam));
+            return 0;
+        case WM_HOTKEY:
+            if (static_cast<int>(wParam) == index) FocusShelf(GetForegroundWindow());
+            return 0;
+        case kTabClosePanel:
+            if (wParam)
+                ClosePanelFromKeyboard();
+            else
+                ClosePanel();
+            return 0;
+        case kTabToggle:
+            ReleaseTab();
             return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

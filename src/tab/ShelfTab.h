@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/Text.h"
 #include "tab/Monitors.h"
 #include "tab/TabGeometry.h"
 
@@ -34,6 +35,12 @@ public:
     bool glueWindow = true;
     bool panelOpen = false;
     bool tooltip = true;
+    // The hotKey key as last read, and whether the system holds it for us.
+    char hotKeyText[kLineSize] = {};
+    bool hotKeyRead = false;
+    bool hotKeyRegistered = false;
+    // The window in front before the keyboard opened the shelf.
+    HWND previousForeground = nullptr;
 
     ShelfTab();
     ~ShelfTab();
@@ -45,6 +52,13 @@ public:
     void Destroy();
     void OpenPanel();
     void ClosePanel();
+    // The hot key and @TuckrackFocus: opens the panel with the keyboard focus
+    // on its first icon, or closes a panel that has it. previous is the window
+    // in front now, which gets the foreground back when the panel closes.
+    void FocusShelf(HWND previous);
+    // Closes the panel and gives the foreground back to the window that had
+    // it before the keyboard opened the shelf, if that window still exists.
+    void ClosePanelFromKeyboard();
 
     // The tab's sides, in its window's pixels: the icons plus a margin on
     // each side, and the thickness.

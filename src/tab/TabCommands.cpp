@@ -104,7 +104,7 @@ void ShowWithPlugins(ShelfTab& tab, bool show) {
     }
 }
 
-void Carry(ShelfTab& tab, TabCommand command, const char* commandWord, const char* rest) {
+void Carry(ShelfTab& tab, TabCommand command, int shelf, const char* commandWord, const char* rest) {
     PluginState& plugin = *tab.plugin;
     switch (command) {
         case TabCommand::About:
@@ -157,6 +157,10 @@ void Carry(ShelfTab& tab, TabCommand command, const char* commandWord, const cha
             break;
         case TabCommand::EditSettings:
             EditSettings(tab);
+            break;
+        case TabCommand::Focus:
+            // The focus goes to one shelf: the command must name it.
+            if (shelf == tab.index) tab.FocusShelf(GetForegroundWindow());
             break;
         case TabCommand::Icon: {
             // A position that is missing or no whole number names no icon.
@@ -226,7 +230,7 @@ void HandleBroadcast(ShelfTab& tab, const char* text) {
     // Only this plugin's own commands: "@", its name, then the command word.
     const char* commandWord = CommandWordOf(word, tab.plugin->name);
     if (!commandWord) return;
-    Carry(tab, LookUpCommand(commandWord), commandWord, rest);
+    Carry(tab, LookUpCommand(commandWord), shelf, commandWord, rest);
 }
 
 void HandleReconfigure(ShelfTab& tab) {

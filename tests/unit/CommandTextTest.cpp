@@ -65,6 +65,7 @@ TEST(CommandText, CommandWordsIgnoreCaseButTheIconPrefixDoesNot) {
         {"IconExecute", TabCommand::Icon},      {"IconWhatever", TabCommand::Icon},
         {"iconexecute", TabCommand::None},      {"EditSettings", TabCommand::EditSettings},
         {"Redraw", TabCommand::Redraw},         {"Redraw2", TabCommand::None},
+        {"Focus", TabCommand::Focus},           {"focus", TabCommand::Focus},
     };
     for (const auto& c : cases) EXPECT_EQ(LookUpCommand(c.word), c.command) << c.word;
 }

@@ -1,0 +1,16 @@
+// Messages the plugin's own windows send and post to each other.
+#pragma once
+
+#include <windows.h>
+
+enum PrivateMessage : UINT {
+    // To a tab: close the panel; wParam nonzero gives the foreground back
+    // to the window that had it before the keyboard opened the shelf.
+    kTabClosePanel = WM_APP + 1,
+    // To a tab: open or close the panel, as a click on the tab does.
+    kTabToggle = WM_APP + 2,
+    // To a panel: launch the icon at position wParam.
+    kPanelLaunch = WM_APP + 3,
+    // To a tab or a panel: answer the AccessibleQuery at lParam.
+    kAccessibleQuery = WM_APP + 4,
+};

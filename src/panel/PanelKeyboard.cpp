@@ -1,0 +1,170 @@
+// The panel's keyboard mode: the keys, the focus mark, and where the focus
+// goes. Every key acts through what the mouse and the menus use.
+#include <vector>
+
+#include "core/PluginState.h"
+#include "core/PrivateMessages.h"
+#include "panel/ShelfPanel.h"
+
+namespace {
+
+constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
+// The mark stands this far off the icon, in the gap between cells, and is
+// this wide; both are logical pixels.
+constexpr int kMarkGap = 1;
+constexpr int kMarkWidth = 1;
+
+// A length at the window's scale, never less than one pixel.
+int ScaledPixels(int length, int dpi) {
+    int scaled = MulDiv(length, dpi, kLogicalDpi);
+    return scaled < 1 ? 1 : scaled;
+}
+
+}  // namespace
+
+void ShelfPanel::EnterKeyboardMode() {
+    if (!window) return;
+    SetForegroundWindow(window);
+    SetFocus(window);
+    typeAhead_.Reset();
+    keyboardMode_ = false;
+    FocusIcon(0);
+}
+
+void ShelfPanel::LeaveKeyboardMode() {
+    if (!keyboardMode_) return;
+    InvalidateFocusMark(focus_);
+    keyboardMode_ = false;
+    focus_ = kNoFocus;
+    typeAhead_.Reset();
+}
+
+void ShelfPanel::FocusIcon(int position) {
+    const bool entering = !keyboardMode_;
+    keyboardMode_ = true;
+    if (iconCount <= 0)
+        position = kNoFocus;
+    else if (position < 0)
+        position = 0;
+    else if (position >= iconCount)
+        position = iconCount - 1;
+    if (position == focus_ && !entering) return;
+    InvalidateFocusMark(focus_);
+    focus_ = position;
+    InvalidateFocusMark(focus_);
+    if (focus_ != kNoFocus && window) NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, focus_ + 1);
+}
+
+// After the list changed the focus stays on the same place, or the last icon.
+void ShelfPanel::KeepFocusInList() {
+    if (!keyboardMode_) return;
+    int position = focus_ >= iconCount ? iconCount - 1 : focus_;
+    if (position < 0 && iconCount > 0) position = 0;
+    focus_ = position < 0 ? kNoFocus : position;
+    if (window) InvalidateRect(window, nullptr, FALSE);
+    if (focus_ != kNoFocus && window) NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, focus_ + 1);
+}
+
+RECT ShelfPanel::FocusMarkRect(int position, int markWidth) const {
+    CellOrigin cell = IconCell(position);
+    const int out = ScaledPixels(kMarkGap, dpi) + markWidth;
+    const int size = Metrics().iconSize;
+    return {cell.left - out, cell.top - out, cell.left + size + out, cell.top + size + out};
+}
+
+void ShelfPanel::InvalidateFocusMark(int position) {
+    if (!window || position < 0 || position >= iconCount) return;
+    RECT mark = FocusMarkRect(position, ScaledPixels(kMarkWidth, dpi));
+    InvalidateRect(window, &mark, FALSE);
+}
+
+void ShelfPanel::DrawFocusMark(HDC dc) {
+    if (!keyboardMode_ || focus_ < 0 || focus_ >= iconCount) return;
+    const int width = ScaledPixels(kMarkWidth, dpi);
+    RECT mark = FocusMarkRect(focus_, width);
+    HBRUSH brush = GetSysColorBrush(COLOR_HIGHLIGHT);
+    const RECT sides[] = {
+        {mark.left, mark.top, mark.right, mark.top + width},
+        {mark.left, mark.bottom - width, mark.right, mark.bottom},
+        {mark.left, mark.top + width, mark.left + width, mark.bottom - width},
+        {mark.right - width, mark.top + width, mark.right, mark.bottom - width},
+    };
+    for (const RECT& side : sides) FillRect(dc, &side, brush);
+}
+
+void ShelfPanel::BroadcastIconCommand(const char* pattern, int position) {
+    char command[kLineSize];
+    FormatText(command, pattern, shelfNumber, position);
+    SendMessageA(plugin->hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(command));
+}
+
+// True when the key was one of the panel's.
+bool ShelfPanel::KeyDown(WPARAM key) {
+    FocusStep step = FocusStep::Next;
+    switch (key) {
+        case VK_LEFT:
+        case VK_UP:
+            step = FocusStep::Previous;
+            break;
+        case VK_RIGHT:
+        case VK_DOWN:
+            step = FocusStep::Next;
+            break;
+        case VK_HOME:
+            step = FocusStep::First;
+            break;
+        case VK_END:
+            step = FocusStep::Last;
+            break;
+        case VK_ESCAPE:
+            // Posted: the tab destroys this panel, which must not happen under
+            // its own window procedure.
+            PostMessageA(tabWindow, kTabClosePanel, 1, 0);
+            return true;
+        case VK_RETURN:
+        case VK_SPACE:
+            if (FocusedIcon() != kNoFocus) LaunchIcon(focus_);
+            return true;
+        case VK_DELETE:
+            if (FocusedIcon() != kNoFocus) {
+                BroadcastIconCommand(kDeleteCommand, focus_);
+                KeepFocusInList();
+            }
+            return true;
+        default:
+            return false;
+    }
+    // The first key in a panel opened by a click only shows where the focus is.
+    if (!keyboardMode_) {
+        FocusIcon(0);
+        return true;
+    }
+    FocusIcon(StepFocus(focus_, iconCount, step));
+    return true;
+}
+
+void ShelfPanel::CharTyped(char character) {
+    if (!IsCharAlphaNumericA(character)) return;
+    typeAhead_.Type(character, keyTime_);
+    std::vector<const char*> names;
+    names.reserve(iconCount);
+    int position = 0;
+    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position)
+        names.push_back(entry->tooltip);
+    int found = FindTyped(names.data(), static_cast<int>(names.size()), FocusedIcon(), typeAhead_.Text());
+    if (found != kNoFocus) FocusIcon(found);
+}
+
+// Shift+F10 and the menu key come as the position -1, -1: the menu then
+// belongs to the focused icon and opens at its cell. The host shows menus
+// where the pointer is, so the pointer goes to the cell first.
+void ShelfPanel::ContextMenuKey(int screenX, int screenY) {
+    if (screenX != -1 || screenY != -1) return;
+    if (FocusedIcon() == kNoFocus) return;
+    CellOrigin cell = IconCell(focus_);
+    const int size = Metrics().iconSize;
+    POINT centre = {cell.left + size / 2, cell.top + size / 2};
+    ClientToScreen(window, &centre);
+    SetCursorPos(centre.x, centre.y);
+    ShowIconMenuFor(focus_);
+}

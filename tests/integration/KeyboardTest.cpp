@@ -1,0 +1,364 @@
+// Shelves without the mouse: hot keys typed through SendInput while another
+// program is in front, @TuckrackFocus, and every key of a panel that has the
+// keyboard focus. These hold the keyboard and the foreground, so they run
+// alone.
+#include <algorithm>
+
+#include "Harness.h"
+#include "OtherProgram.h"
+
+namespace {
+
+constexpr int kSpacing = 3;
+constexpr int kStep = 35;  // icon size 32 plus the gap
+constexpr WORD kHotKeyDigit = '7';
+constexpr char kPanelClass[] = "Tuckrack-Shelf";
+
+const char* const kTooltips[] = {"Alpha", "Beta", "Bravo", "Gamma", "Delta"};
+constexpr int kIconCount = 5;
+
+std::string ShelfText(int shelf, const std::string& hotKey, int y) {
+    std::string prefix = "tuckrack.shelf" + std::to_string(shelf) + ".";
+    std::string text = prefix + "x: 0\n" + prefix + "y: " + std::to_string(y) + "\n" + prefix + "maxWidth: false\n";
+    if (!hotKey.empty()) text += prefix + "hotKey: " + hotKey + "\n";
+    for (int n = 0; n < kIconCount; ++n) {
+        std::string icon = prefix + "icon" + std::to_string(n + 1) + ".";
+        text += icon + "command: C:\\apps\\" + kTooltips[n] + ".exe\n";
+        text += icon + "tooltip: " + kTooltips[n] + "\n";
+    }
+    return text;
+}
+
+// A flat, solid label, so that the focus mark stands on one colour.
+const char kSolidStyle[] = "toolbar: Flat Solid\ntoolbar.color: #3366cc\ntoolbar.colorTo: #3366cc\n";
+
+uint32_t ScreenColor(COLORREF color) {
+    return (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+}
+
+// Every EVENT_OBJECT_FOCUS this process raises, as child ids of its windows.
+class FocusEvents {
+public:
+    FocusEvents() {
+        recorder = this;
+        hook_ = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, OnEvent, GetCurrentProcessId(), 0,
+                                WINEVENT_OUTOFCONTEXT);
+    }
+    ~FocusEvents() {
+        if (hook_) UnhookWinEvent(hook_);
+        recorder = nullptr;
+    }
+    FocusEvents(const FocusEvents&) = delete;
+    FocusEvents& operator=(const FocusEvents&) = delete;
+    bool Hooked() const { return hook_ != nullptr; }
+    // The icons (child ids) seen for window's client object. The system's
+    // own event for the window taking the focus names no child.
+    std::vector<long> ChildrenOf(HWND window) const {
+        std::vector<long> children;
+        for (const auto& seen : seen_)
+            if (seen.window == window && seen.object == OBJID_CLIENT && seen.child != CHILDID_SELF)
+                children.push_back(seen.child);
+        return children;
+    }
+    void Clear() { seen_.clear(); }
+
+private:
+    struct Seen {
+        HWND window;
+        long object, child;
+    };
+    static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        if (recorder) recorder->seen_.push_back({window, object, child});
+    }
+    static FocusEvents* recorder;
+    HWINEVENTHOOK hook_;
+    std::vector<Seen> seen_;
+};
+FocusEvents* FocusEvents::recorder = nullptr;
+
+class Keyboard : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        WriteFileText(HostFolder() + "solid.style", kSolidStyle);
+        bbhost::SetStyleFile(HostFolder() + "solid.style");
+    }
+    void WriteShelves(const std::string& text) { WriteFileText(ModuleSettings(), text); }
+    HWND Panel() const {
+        auto panels = WindowsOfClass(kPanelClass);
+        return panels.size() == 1 ? panels[0] : nullptr;
+    }
+    bool PanelHasFocus() const {
+        HWND panel = Panel();
+        return panel && GetForegroundWindow() == panel && GetFocus() == panel;
+    }
+    void HotKey() { PressKeys({VK_CONTROL, VK_MENU, kHotKeyDigit}); }
+    // Opens the first shelf with the keyboard, as its hot key does.
+    HWND OpenWithKeyboard() {
+        bbhost::Broadcast("@TuckrackFocus 1");
+        EXPECT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "the panel takes the focus";
+        return Panel();
+    }
+    // Presses the key and waits until the focus events reach count.
+    void PressAndSee(WORD key, HWND panel, const FocusEvents& events, size_t count) {
+        PressKey(key);
+        EXPECT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() >= count; }))
+            << "a focus event after key " << key;
+    }
+    // The centre of cell i of the row, on the screen.
+    POINT CellCentre(HWND panel, int i) const {
+        POINT centre = {kSpacing + i * kStep + 16, kSpacing + 16};
+        ClientToScreen(panel, &centre);
+        return centre;
+    }
+    // The screen colour on the left side of cell i's focus mark.
+    uint32_t MarkPixel(HWND panel, int i) const {
+        Pixels pixels = Capture(panel, kSpacing + i * kStep - 2, kSpacing + 16, 1, 1);
+        return pixels.empty() ? 0xFFFFFFFF : pixels[0];
+    }
+};
+
+TEST_F(Keyboard, HotKeyOpensTheShelfInFrontOfAnotherProgramAndEscapeGivesTheForegroundBack) {
+    WriteShelves(ShelfText(1, "Ctrl+Alt+7", 300));
+    ASSERT_EQ(Begin(), 0);
+    NamedEvent ready, quit;
+    OtherProgram other;
+    ASSERT_TRUE(other.Start("front " + ready.Name() + " " + quit.Name()));
+    ASSERT_TRUE(PumpUntil([&] { return ready.IsSet(); }));
+    HWND front = FindWindowA("ShelfReaderFront", nullptr);
+    ASSERT_NE(front, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == front; })) << "the other program is in front";
+
+    FocusEvents events;
+    HotKey();
+    ASSERT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "the hot key opens the panel with the focus";
+    EXPECT_TRUE(PumpUntil([&] { return events.ChildrenOf(Panel()) == std::vector<long>{1}; }))
+        << "the focus is on the first icon";
+
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([this] { return Panel() == nullptr; })) << "Escape closes the panel";
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == front; })) << "the other program is in front again";
+
+    HotKey();
+    ASSERT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "the hot key opens it again";
+    HotKey();
+    EXPECT_TRUE(PumpUntil([this] { return Panel() == nullptr; })) << "the hot key closes a panel that has the focus";
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == front; }));
+    quit.Set();
+    EXPECT_TRUE(other.Wait());
+}
+
+TEST_F(Keyboard, ArrowsHomeAndEndMoveTheFocusAndStopAtTheEnds) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    FocusEvents events;
+    ASSERT_TRUE(events.Hooked());
+    HWND panel = OpenWithKeyboard();
+    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 1; }));
+    const struct {
+        WORD key;
+        long child;
+    } steps[] = {{VK_RIGHT, 2}, {VK_DOWN, 3}, {VK_LEFT, 2}, {VK_UP, 1}, {VK_END, 5}, {VK_HOME, 1}, {VK_END, 5}};
+    std::vector<long> expected = {1};
+    for (const auto& step : steps) {
+        expected.push_back(step.child);
+        PressAndSee(step.key, panel, events, expected.size());
+    }
+    // At the ends a key moves nothing and tells of no move; the Left that
+    // follows shows the Right before it raised nothing.
+    PressKey(VK_RIGHT);
+    expected.push_back(4);
+    PressAndSee(VK_LEFT, panel, events, expected.size());
+    PressKey(VK_HOME);
+    expected.push_back(1);
+    PumpUntil([&] { return events.ChildrenOf(panel).size() >= expected.size(); });
+    PressKey(VK_UP);
+    expected.push_back(2);
+    PressAndSee(VK_RIGHT, panel, events, expected.size());
+    EXPECT_EQ(events.ChildrenOf(panel), expected);
+}
+
+TEST_F(Keyboard, EnterAndSpaceLaunchTheFocusedIcon) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    OpenWithKeyboard();
+    bbhost::ClearRecords();
+    PressKey(VK_RIGHT);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([] { return bbhost::GetRecords().executes.size() == 1; }));
+    EXPECT_EQ(bbhost::GetRecords().executes[0].file, "C:\\apps\\Beta.exe");
+    PressKey(VK_END);
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(PumpUntil([] { return bbhost::GetRecords().executes.size() == 2; }));
+    EXPECT_EQ(bbhost::GetRecords().executes[1].file, "C:\\apps\\Delta.exe");
+}
+
+TEST_F(Keyboard, TypedTextMovesTheFocusToTheIconWhoseTooltipStartsWithIt) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    FocusEvents events;
+    HWND panel = OpenWithKeyboard();
+    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 1; }));
+    // Keys carry the time they were pressed: "b" finds Beta; "r" a moment
+    // later joins it, and "br" stays on a name that starts so, Bravo.
+    const DWORD start = GetTickCount();
+    TypeText("b", start);
+    TypeText("r", start + 300);
+    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() >= 3; }));
+    EXPECT_EQ(events.ChildrenOf(panel), (std::vector<long>{1, 2, 3}));
+    // Within the second "d" joins too, and no name starts "brd"; after a
+    // longer pause it starts anew and finds Delta.
+    TypeText("d", start + 1200);
+    TypeText("d", start + 2300);
+    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() >= 4; }));
+    EXPECT_EQ(events.ChildrenOf(panel), (std::vector<long>{1, 2, 3, 5}));
+}
+
+TEST_F(Keyboard, ShiftF10AndTheMenuKeyOpenTheFocusedIconsMenuAtItsCell) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    HWND panel = OpenWithKeyboard();
+    const struct {
+        std::vector<WORD> keys;
+        int moves;
+    } cases[] = {{{VK_SHIFT, VK_F10}, 1}, {{VK_APPS}, 2}};
+    for (const auto& c : cases) {
+        SetCursorPos(5, 5);
+        ASSERT_TRUE(PumpUntil([this] { return PanelHasFocus(); }));
+        PressKey(VK_HOME);
+        for (int n = 0; n < c.moves; ++n) PressKey(VK_RIGHT);
+        bbhost::ClearRecords();
+        PressKeys(c.keys);
+        ASSERT_TRUE(PumpUntil([] { return bbhost::GetRecords().shownMenus.size() == 1; })) << c.keys.back();
+        Menu* menu = bbhost::GetRecords().shownMenus[0];
+        EXPECT_EQ(bbhost::MenuTitle(menu), kTooltips[c.moves]);
+        auto items = bbhost::MenuItems(menu);
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items[0].command, "@TuckrackIconExecute 1 " + std::to_string(c.moves));
+        POINT cursor = {};
+        GetCursorPos(&cursor);
+        POINT centre = CellCentre(panel, c.moves);
+        EXPECT_EQ(cursor.x, centre.x) << "the menu opens at the focused cell";
+        EXPECT_EQ(cursor.y, centre.y);
+        // The menu has its chance to take the focus; the panel gets it back here.
+        SetForegroundWindow(panel);
+        SetFocus(panel);
+    }
+}
+
+TEST_F(Keyboard, DeleteRemovesTheFocusedIconAndTheFocusStaysInPlace) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    FocusEvents events;
+    HWND panel = OpenWithKeyboard();
+    PressKey(VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 2; }));
+    PressKey(VK_DELETE);
+    ASSERT_TRUE(PumpUntil([&] { return FileValue(ModuleSettings(), "tuckrack.shelf1.icon5.command:") == "(none)"; }));
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.icon2.tooltip:"), "Bravo");
+    bbhost::ClearRecords();
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([] { return bbhost::GetRecords().executes.size() == 1; }));
+    EXPECT_EQ(bbhost::GetRecords().executes[0].file, "C:\\apps\\Bravo.exe") << "the focus went to the next icon";
+}
+
+TEST_F(Keyboard, TheMarkShowsOnlyInKeyboardModeAndLosingTheFocusEndsIt) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    const uint32_t highlight = ScreenColor(GetSysColor(COLOR_HIGHLIGHT));
+    ASSERT_NE(highlight, 0x3366ccu);
+    SendMessageA(Tabs()[0], WM_NCLBUTTONUP, HTCAPTION, 0);
+    HWND panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    UpdateWindow(panel);
+    EXPECT_EQ(MarkPixel(panel, 0), 0x3366ccu) << "a panel opened by a click shows no mark";
+
+    bbhost::Broadcast("@TuckrackFocus 1");
+    ASSERT_TRUE(PumpUntil([&] { return PanelHasFocus() && MarkPixel(panel, 0) == highlight; }))
+        << "the keyboard shows the mark on the first icon";
+    PressKey(VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return MarkPixel(panel, 1) == highlight; }));
+    EXPECT_EQ(MarkPixel(panel, 0), 0x3366ccu) << "the mark left the first icon";
+
+    HWND other = CreateWindowExA(0, "Static", "other", WS_POPUP | WS_VISIBLE, 600, 600, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    SetForegroundWindow(other);
+    SetFocus(other);
+    EXPECT_TRUE(PumpUntil([&] { return MarkPixel(panel, 1) == 0x3366ccu; })) << "losing the focus ends the mode";
+    EXPECT_NE(Panel(), nullptr) << "the panel stays open, as one opened by a click";
+    DestroyWindow(other);
+}
+
+TEST_F(Keyboard, AFocusMoveRepaintsOnlyTheTwoCellsItConcerns) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    HWND panel = OpenWithKeyboard();
+    SendMessageA(panel, WM_KEYDOWN, VK_RIGHT, 0);
+    UpdateWindow(panel);
+    SendMessageA(panel, WM_KEYDOWN, VK_RIGHT, 0);
+    RECT box = {};
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetUpdateRgn(panel, region, FALSE), ERROR);
+    GetRgnBox(region, &box);
+    DeleteObject(region);
+    // Cells 1 and 2 with their marks, which stand two pixels off each icon.
+    EXPECT_EQ(Rect(box), Rect({kSpacing + kStep - 2, kSpacing - 2, kSpacing + 2 * kStep + 32 + 2, kSpacing + 32 + 2}));
+}
+
+TEST_F(Keyboard, FocusBroadcastOpensTheShelfItNamesAndClosesItAgain) {
+    WriteShelves(ShelfText(1, "", 300) + ShelfText(2, "", 500));
+    ASSERT_EQ(Begin(), 0);
+    auto tabs = TabsInOrder();
+    ASSERT_EQ(tabs.size(), 2u);
+    bbhost::Broadcast("@TuckrackFocus 0");
+    bbhost::Broadcast("@TuckrackFocus 3");
+    PumpPending();
+    EXPECT_EQ(Panel(), nullptr) << "only a shelf's own number opens it";
+    bbhost::Broadcast("@tuckrackfocus 2");
+    ASSERT_TRUE(PumpUntil([this] { return PanelHasFocus(); }));
+    RECT panel = WindowRect(Panel()), tab = WindowRect(tabs[1]);
+    EXPECT_EQ(panel.top, tab.top) << "the second shelf opened";
+    bbhost::Broadcast("@TuckrackFocus 2");
+    EXPECT_TRUE(PumpUntil([this] { return Panel() == nullptr; }));
+}
+
+TEST_F(Keyboard, ABadAndATakenHotKeyGetOneBoxEachAndEverythingElseWorks) {
+    ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, '8')) << "the test holds the key first";
+    WriteShelves(ShelfText(1, "Ctrl+Alt+8", 300) + ShelfText(2, "Ctrl+Nope", 400) + ShelfText(3, "Ctrl+Alt+7", 500));
+    std::vector<CaughtBox> boxes;
+    {
+        MessageBoxCatcher catcher;
+        ASSERT_EQ(Begin(), 0);
+        boxes = catcher.Boxes();
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Tuckrack");
+    EXPECT_NE(boxes[0].text.find("Shelf 1"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("Ctrl+Alt+8"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[1].caption, "Tuckrack");
+    EXPECT_NE(boxes[1].text.find("Shelf 2"), std::string::npos) << boxes[1].text;
+    EXPECT_NE(boxes[1].text.find("Ctrl+Nope"), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(Tabs().size(), 3u);
+
+    bbhost::Broadcast("@TuckrackFocus 1");
+    EXPECT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "the shelf still opens by its command";
+    bbhost::Broadcast("@TuckrackFocus 1");
+    ASSERT_TRUE(PumpUntil([this] { return Panel() == nullptr; }));
+    HotKey();
+    EXPECT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "the third shelf's key works";
+    EXPECT_EQ(WindowRect(Panel()).top, WindowRect(TabsInOrder()[2]).top);
+    UnregisterHotKey(nullptr, 1);
+}
+
+TEST_F(Keyboard, EndPluginGivesEveryHotKeyBack) {
+    WriteShelves(ShelfText(1, "Ctrl+Alt+7", 300) + ShelfText(2, "alt+shift+F7", 400));
+    ASSERT_EQ(Begin(), 0);
+    EXPECT_FALSE(RegisterHotKey(nullptr, 2, MOD_CONTROL | MOD_ALT, '7')) << "the plugin holds the key";
+    End();
+    EXPECT_TRUE(RegisterHotKey(nullptr, 2, MOD_CONTROL | MOD_ALT, '7'));
+    EXPECT_TRUE(RegisterHotKey(nullptr, 3, MOD_ALT | MOD_SHIFT, VK_F7));
+    UnregisterHotKey(nullptr, 2);
+    UnregisterHotKey(nullptr, 3);
+}
+
+}  // namespace
