@@ -61,6 +61,41 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+struct NameSearch {
+    RECT bounds;
+    std::string name;
+};
+
+BOOL CALLBACK MatchBounds(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto* search = reinterpret_cast<NameSearch*>(data);
+    MONITORINFOEXA info = {};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoA(monitor, &info) && SameRect(info.rcMonitor, search->bounds)) search->name = info.szDevice;
+    return TRUE;
+}
+
+BOOL CALLBACK MatchName(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto* search = reinterpret_cast<NameSearch*>(data);
+    MONITORINFOEXA info = {};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoA(monitor, &info) && search->name == info.szDevice) search->bounds = info.rcMonitor;
+    return TRUE;
+}
+
+// The bounds the monitor of that name has now.
+RECT MonitorBounds(const std::string& name) {
+    NameSearch search = {{}, name};
+    EnumDisplayMonitors(nullptr, nullptr, MatchName, reinterpret_cast<LPARAM>(&search));
+    return search.bounds;
+}
+
+// The system's name of the monitor with these bounds, such as \\.\DISPLAY2.
+std::string MonitorName(const RECT& bounds) {
+    NameSearch search = {bounds, ""};
+    EnumDisplayMonitors(nullptr, nullptr, MatchBounds, reinterpret_cast<LPARAM>(&search));
+    return search.name;
+}
+
 int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
 
 std::string Shelf1(int x, int y, const std::string& more = "") {
@@ -400,4 +435,53 @@ TEST_F(Screens, AtAnotherDpiADpiChangeLaysOutAgain) {
     }
 }
 
+// A monitor changes its mode while the plugin runs (the system sends
+// WM_DISPLAYCHANGE): a tab in the right half of that monitor keeps its
+// distance from the monitor's right side, one in its left half its distance
+// from the left side, and a tab on another monitor is not moved. When the
+// monitor grows back, so do the places.
+TEST_F(Screens, ADisplayChangeShiftsTabsWithinTheirMonitor) {
+    ASSERT_TRUE(MultiMonitor()) << "a layout of several monitors";
+    const Monitor& second = Monitors()[1];
+    const RECT& w = second.work;
+    const std::string name = MonitorName(second.bounds);
+    ASSERT_FALSE(name.empty());
+    const int rightX = w.right - 15, leftX = w.left;
+    HWND tab = StartWith("tuckrack.shelf1.x: " + std::to_string(rightX) + "\ntuckrack.shelf1.y: 300\n" +
+                         "tuckrack.shelf2.x: " + std::to_string(leftX) + "\ntuckrack.shelf2.y: 300\n" +
+                         "tuckrack.shelf3.x: 0\ntuckrack.shelf3.y: 300\n");
+    ASSERT_NE(tab, nullptr);
+    auto tabs = TabsInOrder();
+    ASSERT_EQ(tabs.size(), 3u);
+    const RECT primaryTab = WindowRect(tabs[2]);
+
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof(mode);
+    ASSERT_TRUE(EnumDisplaySettingsA(name.c_str(), ENUM_CURRENT_SETTINGS, &mode));
+    const DWORD oldWidth = mode.dmPelsWidth, oldHeight = mode.dmPelsHeight;
+    mode.dmPelsWidth = 1024;
+    mode.dmPelsHeight = 768;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    ASSERT_EQ(ChangeDisplaySettingsExA(name.c_str(), &mode, nullptr, 0, nullptr), DISP_CHANGE_SUCCESSFUL);
+    RECT now = {};
+    ASSERT_TRUE(PumpUntil([&] {
+        now = MonitorBounds(name);
+        return now.right - now.left == 1024 && now.bottom - now.top == 768;
+    })) << "the monitor is " << Rect(MonitorBounds(name));
+    const RECT right = Sized(now.right - (second.bounds.right - rightX), 300, 15, 38);
+    const RECT left = Sized(now.left + (leftX - second.bounds.left), 300, 15, 38);
+    EXPECT_TRUE(PumpUntil([&] { return Rect(WindowRect(tabs[0])) == Rect(right); }))
+        << Rect(WindowRect(tabs[0])) << ", not " << Rect(right) << " on " << Rect(now);
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), std::to_string(right.left));
+    EXPECT_EQ(Rect(WindowRect(tabs[1])), Rect(left)) << "on " << Rect(now);
+    EXPECT_EQ(Rect(WindowRect(tabs[2])), Rect(primaryTab)) << "another monitor's tab stays";
+
+    mode.dmPelsWidth = oldWidth;
+    mode.dmPelsHeight = oldHeight;
+    EXPECT_EQ(ChangeDisplaySettingsExA(name.c_str(), &mode, nullptr, 0, nullptr), DISP_CHANGE_SUCCESSFUL);
+    const RECT back = Sized(rightX, 300, 15, 38);
+    EXPECT_TRUE(PumpUntil([&] { return Rect(WindowRect(tabs[0])) == Rect(back); }))
+        << "back at the right edge when the monitor grows again: " << Rect(WindowRect(tabs[0]));
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), std::to_string(rightX));
+}
 }  // namespace
