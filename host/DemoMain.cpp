@@ -1,6 +1,6 @@
 // The demo shell: a desktop, the host window, and Tuckrack.dll from the
 // program's own folder, started and ended as the real shell does it.
-//   Blackbox.exe [--open N]   opens shelf N once the plugin is up
+//   Blackbox.exe [--open N]...   opens shelf N (each one named) once the plugin is up
 // On the desktop: a right-click offers reconfigure, show, hide and exit;
 // F5 reconfigures, H hides the plugins, S shows them, Esc ends the demo.
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "HostControl.h"
 #include "HostPaint.h"
@@ -62,13 +63,38 @@ void DesktopMenu(HWND desktop) {
     RunDesktopCommand(desktop, chosen);
 }
 
+void PaintBackdrop(HDC dc, RECT rect) {
+    MakeGradient(dc, rect, bbhost::GradientVertical, RGB(0x2b, 0x4a, 0x6f), RGB(0x0e, 0x1a, 0x2a), false,
+                 bbhost::BevelFlat, bbhost::BevelPosition1, 0, 0, 0);
+}
+
+struct DesktopPaint {
+    HDC dc;
+    POINT origin;  // the desktop window's top-left corner on the screen
+    bool seams;
+};
+
+// Each monitor gets a backdrop of its own, so a picture shows where one ends.
+BOOL CALLBACK PaintMonitor(HMONITOR, HDC, LPRECT screen, LPARAM data) {
+    auto* paint = reinterpret_cast<DesktopPaint*>(data);
+    RECT rect = *screen;
+    OffsetRect(&rect, -paint->origin.x, -paint->origin.y);
+    // A dark pixel at each edge: where two monitors meet, a seam.
+    if (paint->seams) InflateRect(&rect, -1, -1);
+    PaintBackdrop(paint->dc, rect);
+    return TRUE;
+}
+
 void PaintDesktop(HWND desktop) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(desktop, &paint);
     RECT client;
     GetClientRect(desktop, &client);
-    MakeGradient(dc, client, bbhost::GradientVertical, RGB(0x2b, 0x4a, 0x6f), RGB(0x0e, 0x1a, 0x2a), false,
-                 bbhost::BevelFlat, bbhost::BevelPosition1, 0, 0, 0);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DesktopPaint monitors = {dc, {0, 0}, GetSystemMetrics(SM_CMONITORS) > 1};
+    ClientToScreen(desktop, &monitors.origin);
+    if (!EnumDisplayMonitors(nullptr, nullptr, PaintMonitor, reinterpret_cast<LPARAM>(&monitors)))
+        PaintBackdrop(dc, client);
     EndPaint(desktop, &paint);
 }
 
@@ -106,9 +132,11 @@ HWND CreateDesktop(HINSTANCE instance) {
     desktopClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     desktopClass.lpszClassName = kDesktopClass;
     RegisterClassA(&desktopClass);
-    return CreateWindowExA(WS_EX_TOOLWINDOW, kDesktopClass, "Blackbox", WS_POPUP | WS_VISIBLE, 0, 0,
-                           GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
-                           nullptr);
+    // Across every monitor: on one it is the screen.
+    return CreateWindowExA(WS_EX_TOOLWINDOW, kDesktopClass, "Blackbox", WS_POPUP | WS_VISIBLE,
+                           GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                           GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
+                           nullptr, instance, nullptr);
 }
 
 // Clicks a shelf's tab as a user would, so the screenshot shows it open.
@@ -133,9 +161,13 @@ void AnnounceReady(const std::string& folder, int result) {
     }
 }
 
-int OpenArgument(const char* commandLine) {
-    const char* open = strstr(commandLine, "--open");
-    return open ? atoi(open + 6) : 0;
+// Every "--open N" on the command line, in order.
+std::vector<int> OpenArguments(const char* commandLine) {
+    constexpr char kOpen[] = "--open";
+    std::vector<int> shelves;
+    for (const char* open = strstr(commandLine, kOpen); open; open = strstr(open + 1, kOpen))
+        shelves.push_back(atoi(open + sizeof(kOpen) - 1));
+    return shelves;
 }
 
 }  // namespace
@@ -156,7 +188,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     auto end = reinterpret_cast<EndPlugin>(reinterpret_cast<void (*)()>(GetProcAddress(plugin, "endPlugin")));
     int result = begin ? begin(plugin) : 1;
     PumpPending();
-    if (int shelf = OpenArgument(commandLine)) OpenShelf(shelf);
+    for (int shelf : OpenArguments(commandLine)) OpenShelf(shelf);
     AnnounceReady(folder, result);
 
     MSG message;

@@ -3,12 +3,40 @@
 # until you close it (Esc on the desktop, or close the terminal). With no
 # display, or with --screenshot, it runs on a virtual display, takes a
 # screenshot once the plugin is up, prints the PNG's path and ends.
+#   run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192]
+# --monitors and --dpi run it on a virtual desktop of that many monitors, or
+# at that DPI, with a shelf on every monitor, and take the screenshot.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-screenshot=no
-[ "${1:-}" = "--screenshot" ] && screenshot=yes
+usage() { echo "usage: tools/run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192]" >&2; exit 2; }
+screenshot=no monitors=1 dpi=96
+while [ $# -gt 0 ]; do
+  case $1 in
+    --screenshot) screenshot=yes ;;
+    --monitors) [ $# -ge 2 ] || usage; monitors=$2; shift ;;
+    --dpi) [ $# -ge 2 ] || usage; dpi=$2; shift ;;
+    *) usage ;;
+  esac
+  shift
+done
 [ -z "${DISPLAY:-}" ] && screenshot=yes
+
+# The desktops tools/screens.sh makes: two monitors side by side, or a
+# smaller one left of the primary and a wider one right of it.
+layout=
+case $monitors in
+  1) ;;
+  2) layout=side-by-side ;;
+  3) layout=three ;;
+  *) echo "run-demo.sh: 1, 2 or 3 monitors" >&2; exit 2 ;;
+esac
+if [ "$dpi" != 96 ]; then
+  case $dpi in 144|192) ;; *) echo "run-demo.sh: 96, 144 or 192 DPI" >&2; exit 2 ;; esac
+  [ -z "$layout" ] || { echo "run-demo.sh: several monitors or another DPI, not both" >&2; exit 2; }
+  layout=dpi$dpi
+fi
+[ -n "$layout" ] && screenshot=yes
 
 bash tools/setup.sh
 cmake --preset default >/dev/null
@@ -30,11 +58,32 @@ folder="Z:${run//\//\\}\\"
 settings=$(<build/demo/Tuckrack.rc.in)
 printf '%s\n' "${settings//@DEMO_DIR@/"$folder"}" > "$run/Tuckrack.rc"
 
+# A shelf of tools against an edge of another monitor, opened for the picture.
+extra_shelf() {
+  local n=$1 x=$2 y=$3 p="tuckrack.shelf$1"
+  printf '%s\n' "$p.x: $x" "$p.y: $y" "$p.maxWidth: false" \
+    "$p.icon1.command: C:\\windows\\system32\\winecfg.exe" "$p.icon1.tooltip: Wine configuration" \
+    "$p.icon2.command: C:\\windows\\system32\\taskmgr.exe" "$p.icon2.tooltip: Task Manager" \
+    "$p.icon3.command: C:\\windows\\system32\\winemine.exe" "$p.icon3.tooltip: Mines" \
+    "$p.icon4.command: C:\\windows\\notepad.exe" "$p.icon4.tooltip: Notepad" >> "$run/Tuckrack.rc"
+}
+opens=(--open 1)
+case $layout in
+  side-by-side) extra_shelf 3 2545 300; opens+=(--open 3) ;;
+  three) extra_shelf 3 2865 300; extra_shelf 4 -1024 500; opens+=(--open 3 --open 4) ;;
+esac
+
 if [ $screenshot = no ]; then
   exec cmake/wine-run.sh "$WINEPREFIX" "$run/Blackbox.exe"
 fi
 
-shot=$PWD/build/screenshots/tuckrack-demo.png
-mkdir -p "$(dirname "$shot")"
-xvfb-run -a -s "-screen 0 1024x768x24" bash tools/demo-screenshot.sh "$run" "$shot" --open 1
+mkdir -p build/screenshots
+if [ -z "$layout" ]; then
+  shot=$PWD/build/screenshots/tuckrack-demo.png
+  xvfb-run -a -s "-screen 0 1024x768x24" bash tools/demo-screenshot.sh "$run" "$shot" "${opens[@]}"
+else
+  case $layout in dpi*) name=$dpi-dpi ;; *) name=$monitors-monitors ;; esac
+  shot=$PWD/build/screenshots/tuckrack-demo-$name.png
+  bash tools/screens.sh "$layout" bash tools/demo-screenshot.sh "$run" "$shot" "${opens[@]}"
+fi
 echo "screenshot: $shot"
