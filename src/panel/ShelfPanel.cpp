@@ -111,7 +111,7 @@ void ShelfPanel::Destroy() {
 }
 
 PanelMetrics ShelfPanel::Metrics() const {
-    return {ScaleToDpi(spacing, dpi), ScaleToDpi(iconSize, dpi), iconCount, ScaleToDpi(kTabThickness, dpi)};
+    return {ScaleToDpi(kSpacing, dpi), ScaleToDpi(iconSize, dpi), iconCount, ScaleToDpi(kTabThickness, dpi)};
 }
 
 // The work area is that of the tab's monitor.

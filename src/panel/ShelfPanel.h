@@ -27,7 +27,6 @@ public:
     PluginState* plugin = nullptr;
     IconList icons;
     int shelfNumber = 0;
-    int spacing = kSpacing;
     int iconCount = 0;
     int width = 0;
     int height = 0;

@@ -22,11 +22,6 @@ constexpr int kCommand = 0;
 constexpr int kParams = 1;
 constexpr int kTooltip = 4;
 
-struct IconKey {
-    char text[kLineSize];
-    IconKey(int key, int shelf, int icon) { FormatText(text, kIconKeys[key], shelf, icon); }
-};
-
 // A shortcut's texts are the outside world's: a line break in one would
 // start a settings line of its own.
 void KeepOnOneLine(char* text) {
@@ -78,7 +73,7 @@ const IconEntry* IconList::At(int position) const {
 int CountIcons(const ShelfPanel& panel) {
     int shelf = panel.shelfNumber;
     return CountNumberedKeys(panel.plugin->settingsPath,
-                             [shelf](int n) { return std::string(IconKey(kCommand, shelf, n).text); });
+                             [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
 }
 
 void LoadIconList(ShelfPanel& panel) {
@@ -90,7 +85,7 @@ void LoadIconList(ShelfPanel& panel) {
         // The host's text lives only until its next read: each is copied first.
         char texts[5][kPathSize];
         for (int key = 0; key < 5; ++key)
-            CopyText(texts[key], ReadString(path, IconKey(key, panel.shelfNumber, n).text, ""));
+            CopyText(texts[key], ReadString(path, KeyText(kIconKeys[key], panel.shelfNumber, n), ""));
         // An entry that cannot be had is left out; the count follows the list.
         if (panel.icons.Append(texts[0], texts[1], texts[2], texts[3], texts[4])) ++panel.iconCount;
     }
@@ -103,23 +98,23 @@ void DeleteIconKeys(ShelfPanel& panel, int position) {
     const int shelf = panel.shelfNumber;
     const int deleted = position + 1;
 
-    for (int key = 0; key < 5; ++key) RemoveSettingsLines(path, IconKey(key, shelf, deleted).text);
+    for (int key = 0; key < 5; ++key) RemoveSettingsLines(path, KeyText(kIconKeys[key], shelf, deleted));
     for (int source = deleted + 1; source <= last; ++source) {
         const int target = source - 1;
         for (int key = 0; key < 5; ++key) {
             char value[kLineSize];
-            CopyText(value, ReadString(path, IconKey(key, shelf, source).text, ""));
+            CopyText(value, ReadString(path, KeyText(kIconKeys[key], shelf, source), ""));
             // The command moves even when empty: it is what makes the icon exist.
             // An empty optional key is removed, so that the icon does not keep
             // the value of the icon that stood at its number before.
             if (key == kCommand || value[0])
-                WriteString(path, IconKey(key, shelf, target).text, value);
+                WriteString(path, KeyText(kIconKeys[key], shelf, target), value);
             else
-                RemoveSettingsLines(path, IconKey(key, shelf, target).text);
+                RemoveSettingsLines(path, KeyText(kIconKeys[key], shelf, target));
         }
     }
     if (deleted < last)
-        for (int key = 0; key < 5; ++key) RemoveSettingsLines(path, IconKey(key, shelf, last).text);
+        for (int key = 0; key < 5; ++key) RemoveSettingsLines(path, KeyText(kIconKeys[key], shelf, last));
 }
 
 void WriteDroppedFile(ShelfPanel& panel, const char* path, int iconNumber) {
@@ -131,7 +126,7 @@ void WriteDroppedFile(ShelfPanel& panel, const char* path, int iconNumber) {
     }
     char command[kPathSize];
     CopyText(command, path);
-    WriteString(panel.plugin->settingsPath, IconKey(kCommand, panel.shelfNumber, iconNumber).text, command);
+    WriteString(panel.plugin->settingsPath, KeyText(kIconKeys[kCommand], panel.shelfNumber, iconNumber), command);
 }
 
 void AddShortcutKeys(ShelfPanel& panel, const char* path, int iconNumber) {
@@ -152,17 +147,17 @@ void AddShortcutKeys(ShelfPanel& panel, const char* path, int iconNumber) {
     link->GetPath(text, kPathSize, &found, 0);
     text[kPathSize - 1] = '\0';
     KeepOnOneLine(text);
-    WriteString(settings, IconKey(kCommand, shelf, iconNumber).text, text);
+    WriteString(settings, KeyText(kIconKeys[kCommand], shelf, iconNumber), text);
 
     text[0] = '\0';
     link->GetArguments(text, kPathSize);
     text[kPathSize - 1] = '\0';
     KeepOnOneLine(text);
-    WriteString(settings, IconKey(kParams, shelf, iconNumber).text, text);
+    WriteString(settings, KeyText(kIconKeys[kParams], shelf, iconNumber), text);
 
     text[0] = '\0';
     link->GetDescription(text, kPathSize);
     text[kPathSize - 1] = '\0';
     KeepOnOneLine(text);
-    WriteString(settings, IconKey(kTooltip, shelf, iconNumber).text, text);
+    WriteString(settings, KeyText(kIconKeys[kTooltip], shelf, iconNumber), text);
 }

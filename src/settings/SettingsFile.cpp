@@ -9,12 +9,6 @@ namespace {
 
 bool IsIconSize(int size) { return size == 16 || size == 32 || size == 48 || size == 64; }
 
-std::string ShelfKey(const char* pattern, int shelf) {
-    char key[kLineSize];
-    FormatText(key, pattern, shelf);
-    return key;
-}
-
 }  // namespace
 
 void LocateSettingsFile(PluginState& plugin, HINSTANCE instance) {
@@ -64,11 +58,11 @@ void WriteDefaultSettings(PluginState& plugin) {
     WriteBool(path, kToggleKey, true);
     WriteBool(path, kBorderKey, true);
     WriteBool(path, kDoubleClickKey, false);
-    WriteInt(path, ShelfKey(kShelfXKey, 1).c_str(), 0);
-    WriteInt(path, ShelfKey(kShelfYKey, 1).c_str(), 0);
-    WriteBool(path, ShelfKey(kShelfTransparentKey, 1).c_str(), false);
-    WriteBool(path, ShelfKey(kShelfAlwaysOnTopKey, 1).c_str(), true);
-    WriteBool(path, ShelfKey(kShelfGlueWindowKey, 1).c_str(), true);
+    WriteInt(path, KeyText(kShelfXKey, 1), 0);
+    WriteInt(path, KeyText(kShelfYKey, 1), 0);
+    WriteBool(path, KeyText(kShelfTransparentKey, 1), false);
+    WriteBool(path, KeyText(kShelfAlwaysOnTopKey, 1), true);
+    WriteBool(path, KeyText(kShelfGlueWindowKey, 1), true);
 }
 
 void ReadGlobalSettings(PluginState& plugin) {
@@ -83,18 +77,18 @@ void ReadGlobalSettings(PluginState& plugin) {
 
 int CountShelves(PluginState& plugin) {
     EnsureSettingsFile(plugin);
-    return CountNumberedKeys(plugin.settingsPath, [](int n) { return ShelfKey(kShelfXKey, n); });
+    return CountNumberedKeys(plugin.settingsPath, [](int n) { return std::string(KeyText(kShelfXKey, n)); });
 }
 
 void ReadShelfSettings(ShelfTab& tab) {
     const char* path = tab.plugin->settingsPath;
-    int shelf = tab.index;
-    tab.x = ReadInt(path, ShelfKey(kShelfXKey, shelf).c_str(), 0);
-    tab.y = ReadInt(path, ShelfKey(kShelfYKey, shelf).c_str(), 0);
-    tab.iconSize = ReadInt(path, ShelfKey(kShelfIconSizeKey, shelf).c_str(), kDefaultIconSize);
-    tab.transparent = ReadBool(path, ShelfKey(kShelfTransparentKey, shelf).c_str(), false);
-    tab.alwaysOnTop = ReadBool(path, ShelfKey(kShelfAlwaysOnTopKey, shelf).c_str(), true);
-    tab.glueWindow = ReadBool(path, ShelfKey(kShelfGlueWindowKey, shelf).c_str(), true);
-    tab.tooltip = ReadBool(path, ShelfKey(kShelfTooltipKey, shelf).c_str(), true);
+    int shelf = tab.shelfNumber;
+    tab.x = ReadInt(path, KeyText(kShelfXKey, shelf), 0);
+    tab.y = ReadInt(path, KeyText(kShelfYKey, shelf), 0);
+    tab.iconSize = ReadInt(path, KeyText(kShelfIconSizeKey, shelf), kDefaultIconSize);
+    tab.transparent = ReadBool(path, KeyText(kShelfTransparentKey, shelf), false);
+    tab.alwaysOnTop = ReadBool(path, KeyText(kShelfAlwaysOnTopKey, shelf), true);
+    tab.glueWindow = ReadBool(path, KeyText(kShelfGlueWindowKey, shelf), true);
+    tab.tooltip = ReadBool(path, KeyText(kShelfTooltipKey, shelf), true);
     if (!IsIconSize(tab.iconSize)) tab.iconSize = kDefaultIconSize;
 }

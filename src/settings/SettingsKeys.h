@@ -2,6 +2,8 @@
 // for icon keys, the icon number second; both count from 1.
 #pragma once
 
+#include "core/Text.h"
+
 constexpr char kSettingsFileName[] = "Tuckrack.rc";
 
 constexpr char kAlphaKey[] = "tuckrack.alpha:";
@@ -18,8 +20,6 @@ constexpr char kShelfGlueWindowKey[] = "tuckrack.shelf%d.glueWindow:";
 constexpr char kShelfTooltipKey[] = "tuckrack.shelf%d.tooltip:";
 constexpr char kShelfMaxWidthKey[] = "tuckrack.shelf%d.maxWidth:";
 constexpr char kShelfHotKeyKey[] = "tuckrack.shelf%d.hotKey:";
-// The toggle commands name their key by its last word.
-constexpr char kShelfKeyPattern[] = "tuckrack.shelf%d.%s:";
 
 constexpr char kIconCommandKey[] = "tuckrack.shelf%d.icon%d.command:";
 constexpr char kIconParamsKey[] = "tuckrack.shelf%d.icon%d.params:";
@@ -29,3 +29,15 @@ constexpr char kIconTooltipKey[] = "tuckrack.shelf%d.icon%d.tooltip:";
 
 constexpr int kDefaultAlpha = 160;
 constexpr int kDefaultIconSize = 32;
+
+// A key with its numbers filled in, for the host's read and write
+// functions: KeyText(kShelfXKey, shelf), KeyText(kIconCommandKey, shelf, icon).
+class KeyText {
+public:
+    KeyText(const char* pattern, int shelf) { FormatText(text_, pattern, shelf); }
+    KeyText(const char* pattern, int shelf, int icon) { FormatText(text_, pattern, shelf, icon); }
+    operator const char*() const { return text_; }
+
+private:
+    char text_[kLineSize];
+};

@@ -16,25 +16,23 @@ constexpr UINT kNoRepeat = 0x4000;
 
 void Warn(const ShelfTab& tab, const char* format) {
     char text[kLineSize];
-    FormatText(text, format, tab.index, tab.hotKeyText);
+    FormatText(text, format, tab.shelfNumber, tab.hotKeyText);
     MessageBoxA(tab.plugin->hostWindow, text, tab.plugin->name ? tab.plugin->name : info::kName,
                 MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 bool Register(const ShelfTab& tab, const HotKey& key) {
-    if (RegisterHotKey(tab.window, tab.index, key.modifiers | kNoRepeat, key.virtualKey)) return true;
+    if (RegisterHotKey(tab.window, tab.shelfNumber, key.modifiers | kNoRepeat, key.virtualKey)) return true;
     // Systems before Windows 7 know no repeat flag.
     if (GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED) return false;
-    return RegisterHotKey(tab.window, tab.index, key.modifiers, key.virtualKey) != FALSE;
+    return RegisterHotKey(tab.window, tab.shelfNumber, key.modifiers, key.virtualKey) != FALSE;
 }
 
 }  // namespace
 
 void ApplyShelfHotKey(ShelfTab& tab) {
-    char key[kLineSize];
-    FormatText(key, kShelfHotKeyKey, tab.index);
     char text[kLineSize];
-    CopyText(text, ReadString(tab.plugin->settingsPath, key, ""));
+    CopyText(text, ReadString(tab.plugin->settingsPath, KeyText(kShelfHotKeyKey, tab.shelfNumber), ""));
     if (tab.hotKeyRead && strcmp(text, tab.hotKeyText) == 0) return;
     ReleaseShelfHotKey(tab);
     tab.hotKeyRead = true;
@@ -53,6 +51,6 @@ void ApplyShelfHotKey(ShelfTab& tab) {
 }
 
 void ReleaseShelfHotKey(ShelfTab& tab) {
-    if (tab.hotKeyRegistered && tab.window) UnregisterHotKey(tab.window, tab.index);
+    if (tab.hotKeyRegistered && tab.window) UnregisterHotKey(tab.window, tab.shelfNumber);
     tab.hotKeyRegistered = false;
 }

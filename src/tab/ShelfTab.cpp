@@ -43,7 +43,7 @@ private:
 }  // namespace
 
 ShelfLengths ShelfTab::Lengths() const {
-    return {ScaleToDpi(kTabThickness, dpi_), ScaleToDpi(spacing, dpi_), ScaleToDpi(iconSize, dpi_)};
+    return {ScaleToDpi(kTabThickness, dpi_), ScaleToDpi(kSpacing, dpi_), ScaleToDpi(iconSize, dpi_)};
 }
 
 ShelfTab::ShelfTab() = default;
@@ -52,11 +52,9 @@ ShelfTab::~ShelfTab() = default;
 int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
     style = &tabStyle;
     plugin = &owner;
-    spacing = kSpacing;
-    index = ++plugin->shelfCount;
+    shelfNumber = ++plugin->shelfCount;
     virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     virtualHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    panelOpen = false;
     EnsureSettingsFile(*plugin);
     ReadShelfSettings(*this);
     savedX_ = x;
@@ -114,21 +112,14 @@ void ShelfTab::Destroy() {
 }
 
 void ShelfTab::OpenPanel() {
-    panelOpen = true;
-    char key[kLineSize];
-    FormatText(key, kShelfMaxWidthKey, index);
-    bool maxWidth = ReadBool(plugin->settingsPath, key, true);
+    bool maxWidth = ReadBool(plugin->settingsPath, KeyText(kShelfMaxWidthKey, shelfNumber), true);
     // Without memory for the panel the shelf simply stays closed.
     panel.reset(new (std::nothrow) ShelfPanel);
-    if (!panel) {
-        panelOpen = false;
-        return;
-    }
-    panel->Create(*plugin, window, alwaysOnTop, transparent, index, iconSize, maxWidth, tooltip);
+    if (!panel) return;
+    panel->Create(*plugin, window, alwaysOnTop, transparent, shelfNumber, iconSize, maxWidth, tooltip);
 }
 
 void ShelfTab::ClosePanel() {
-    panelOpen = false;
     previousForeground = nullptr;
     if (panel) {
         panel->Destroy();
@@ -138,13 +129,13 @@ void ShelfTab::ClosePanel() {
 }
 
 void ShelfTab::FocusShelf(HWND previous) {
-    if (panelOpen && panel && panel->InKeyboardMode() && panel->window && GetFocus() == panel->window) {
+    if (panel && panel->InKeyboardMode() && panel->window && GetFocus() == panel->window) {
         ClosePanelFromKeyboard();
         return;
     }
     // The plugin's own windows are no window to go back to.
     if (previous && previous != window && !(panel && previous == panel->window)) previousForeground = previous;
-    if (!panelOpen) OpenPanel();
+    if (!PanelOpen()) OpenPanel();
     if (panel && panel->window) panel->EnterKeyboardMode();
 }
 
@@ -209,7 +200,7 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             HandleBroadcast(*this, reinterpret_cast<const char*>(lParam));
             return 0;
         case WM_HOTKEY:
-            if (static_cast<int>(wParam) == index) FocusShelf(GetForegroundWindow());
+            if (static_cast<int>(wParam) == shelfNumber) FocusShelf(GetForegroundWindow());
             return 0;
         case kTabClosePanel:
             if (wParam)
@@ -227,13 +218,13 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 // Pressing a tab closes any tab menu; with Ctrl held, a closed tab is dragged.
 LRESULT ShelfTab::PressTab(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     plugin->ReleaseTabMenu();
-    if (panelOpen) return 0;
+    if (PanelOpen()) return 0;
     if (!(GetAsyncKeyState(VK_CONTROL) & 0x8000)) return 0;
     return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
 }
 
 void ShelfTab::ReleaseTab() {
-    if (panelOpen)
+    if (PanelOpen())
         ClosePanel();
     else
         OpenPanel();
@@ -293,11 +284,8 @@ void ShelfTab::SavePosition() {
     }
     RememberMonitor();
     if (x == savedX_ && y == savedY_) return;
-    char key[kLineSize];
-    FormatText(key, kShelfXKey, index);
-    WriteInt(plugin->settingsPath, key, x);
-    FormatText(key, kShelfYKey, index);
-    WriteInt(plugin->settingsPath, key, y);
+    WriteInt(plugin->settingsPath, KeyText(kShelfXKey, shelfNumber), x);
+    WriteInt(plugin->settingsPath, KeyText(kShelfYKey, shelfNumber), y);
     savedX_ = x;
     savedY_ = y;
 }

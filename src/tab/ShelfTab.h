@@ -19,7 +19,7 @@ public:
     PluginState* plugin = nullptr;
     StyleRecord* style = nullptr;
     std::unique_ptr<ShelfPanel> panel;
-    int index = 0;
+    int shelfNumber = 0;
     // The size of the tab's monitor when last measured; with one monitor,
     // that of the virtual screen.
     int virtualWidth = 0;
@@ -29,11 +29,9 @@ public:
     int iconSize = 32;
     int width = 0;
     int height = 0;
-    int spacing = kSpacing;
     bool transparent = false;
     bool alwaysOnTop = true;
     bool glueWindow = true;
-    bool panelOpen = false;
     bool tooltip = true;
     // The hotKey key as last read, and whether the system holds it for us.
     char hotKeyText[kLineSize] = {};
@@ -65,6 +63,7 @@ public:
     ShelfLengths Lengths() const;
     int Length() const { return Lengths().Length(); }
     int Dpi() const { return dpi_; }
+    bool PanelOpen() const { return panel != nullptr; }
 
     static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

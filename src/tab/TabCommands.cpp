@@ -14,13 +14,8 @@ constexpr char kRedrawAll[] = "@TuckrackRedraw 0";
 constexpr char kEditorKey[] = "blackbox.editor:";
 constexpr char kDefaultEditor[] = "notepad.exe";
 
-struct KeyText {
-    char text[kLineSize];
-    KeyText(const char* pattern, int shelf) { FormatText(text, pattern, shelf); }
-};
-
 bool MaxWidthOf(const ShelfTab& tab) {
-    return ReadBool(tab.plugin->settingsPath, KeyText(kShelfMaxWidthKey, tab.index).text, true);
+    return ReadBool(tab.plugin->settingsPath, KeyText(kShelfMaxWidthKey, tab.shelfNumber), true);
 }
 
 void Repaint(HWND window) {
@@ -43,7 +38,7 @@ void ToggleTransparency(ShelfTab& tab) {
         SetTransparency(tab.window, alpha);
         if (HWND panel = PanelWindow(tab)) SetTransparency(panel, alpha);
     }
-    WriteBool(plugin.settingsPath, KeyText(kShelfTransparentKey, tab.index).text, tab.transparent);
+    WriteBool(plugin.settingsPath, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
     Repaint(tab.window);
 }
 
@@ -53,12 +48,12 @@ void ToggleAlwaysOnTop(ShelfTab& tab) {
     const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
     SetWindowPos(tab.window, order, 0, 0, 0, 0, flags);
     if (HWND panel = PanelWindow(tab)) SetWindowPos(panel, order, 0, 0, 0, 0, flags);
-    WriteBool(tab.plugin->settingsPath, KeyText(kShelfAlwaysOnTopKey, tab.index).text, tab.alwaysOnTop);
+    WriteBool(tab.plugin->settingsPath, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
 }
 
 void ToggleMaxWidth(ShelfTab& tab) {
     bool wide = MaxWidthOf(tab);
-    WriteBool(tab.plugin->settingsPath, KeyText(kShelfMaxWidthKey, tab.index).text, !wide);
+    WriteBool(tab.plugin->settingsPath, KeyText(kShelfMaxWidthKey, tab.shelfNumber), !wide);
     if (tab.panel) tab.panel->SetMaxWidth(MaxWidthOf(tab));
 }
 
@@ -77,7 +72,7 @@ void Resize(ShelfTab& tab, int size) {
     SetWindowPos(tab.window, nullptr, 0, 0, tab.width, tab.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Repaint(tab.window);
     if (tab.panel) tab.panel->SetIconSize(tab.iconSize);
-    WriteInt(tab.plugin->settingsPath, KeyText(kShelfIconSizeKey, tab.index).text, tab.iconSize);
+    WriteInt(tab.plugin->settingsPath, KeyText(kShelfIconSizeKey, tab.shelfNumber), tab.iconSize);
 }
 
 // The editor gets the settings file as one argument, quoted when its path
@@ -122,7 +117,7 @@ void Carry(ShelfTab& tab, TabCommand command, int shelf, const char* commandWord
             break;
         case TabCommand::ToggleGlueToEdge:
             tab.glueWindow = !tab.glueWindow;
-            WriteBool(plugin.settingsPath, KeyText(kShelfGlueWindowKey, tab.index).text, tab.glueWindow);
+            WriteBool(plugin.settingsPath, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
             break;
         case TabCommand::ToggleMaxWidth:
             ToggleMaxWidth(tab);
@@ -130,7 +125,7 @@ void Carry(ShelfTab& tab, TabCommand command, int shelf, const char* commandWord
         case TabCommand::ToggleAllowTip:
             tab.tooltip = !tab.tooltip;
             if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
-            WriteBool(plugin.settingsPath, KeyText(kShelfTooltipKey, tab.index).text, tab.tooltip);
+            WriteBool(plugin.settingsPath, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
             break;
         case TabCommand::ToggleBorder:
             ToggleBorder(tab);
@@ -160,7 +155,7 @@ void Carry(ShelfTab& tab, TabCommand command, int shelf, const char* commandWord
             break;
         case TabCommand::Focus:
             // The focus goes to one shelf: the command must name it.
-            if (shelf == tab.index) tab.FocusShelf(GetForegroundWindow());
+            if (shelf == tab.shelfNumber) tab.FocusShelf(GetForegroundWindow());
             break;
         case TabCommand::Icon: {
             // A position that is missing or no whole number names no icon.
@@ -178,7 +173,7 @@ void Carry(ShelfTab& tab, TabCommand command, int shelf, const char* commandWord
 void ShowTabMenu(ShelfTab& tab) {
     PluginState& plugin = *tab.plugin;
     plugin.ReleaseTabMenu();
-    const int shelf = tab.index;
+    const int shelf = tab.shelfNumber;
 
     plugin.configMenu = MakeMenu("Configuration");
     Menu* config = plugin.configMenu;
@@ -217,7 +212,7 @@ void HandleBroadcast(ShelfTab& tab, const char* text) {
     word[kLineSize - 1] = number[kLineSize - 1] = rest[kLineSize - 1] = '\0';
 
     int shelf = LeadingNumber(number);
-    if (shelf != 0 && shelf != tab.index) return;
+    if (shelf != 0 && shelf != tab.shelfNumber) return;
 
     if (_stricmp(word, "@BBShowPlugins") == 0) {
         ShowWithPlugins(tab, true);
