@@ -16,9 +16,6 @@ constexpr char kExecuteCommand[] = "@TuckrackIconExecute %d %d";
 constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
 constexpr int kNoImageIconId = 103;
 constexpr int kBroadcastIconId = 104;
-// The icon commands' word: this prefix, compared exactly, then the action.
-constexpr char kIconPrefix[] = "Icon";
-constexpr size_t kIconPrefixLength = sizeof(kIconPrefix) - 1;
 // DragQueryFileA's index that asks for the number of files.
 constexpr UINT kFileCount = 0xFFFFFFFF;
 
@@ -167,15 +164,6 @@ void ShelfPanel::SetDpi(int newDpi) {
 
 void ShelfPanel::SetTooltipsActive(bool flag) {
     if (tooltipWindow) SendMessageA(tooltipWindow, TTM_ACTIVATE, flag ? TRUE : FALSE, 0);
-}
-
-void ShelfPanel::IconCommand(const char* word, int position) {
-    if (!word || strncmp(word, kIconPrefix, kIconPrefixLength) != 0) return;
-    const char* action = word + kIconPrefixLength;
-    if (strcmp(action, "Execute") == 0)
-        LaunchIcon(position);
-    else if (strcmp(action, "Delete") == 0)
-        DeleteIcon(position);
 }
 
 void ShelfPanel::DeleteIcon(int position) {

@@ -59,9 +59,9 @@ public:
     // Every length laid out again at the new DPI.
     void SetDpi(int dpi);
     void SetTooltipsActive(bool flag);
-    // A broadcast icon command: word is "IconExecute" or "IconDelete".
-    void IconCommand(const char* word, int position);
+    // Positions count from 0; one outside the list does nothing.
     void LaunchIcon(int position);
+    void DeleteIcon(int position);
 
     void PictureArrived(const std::string& key, const Picture& picture) override;
     // The reconfigure: every picture is taken anew.
@@ -101,7 +101,6 @@ private:
     void ShowIconMenuFor(int position);
     void ReleaseIconMenu();
     void AddDroppedFiles(HDROP drop);
-    void DeleteIcon(int position);
     void WindowDestroyed(HWND window);
     // The list changed in the file: load it again and resize the panel.
     void Reload();

@@ -27,28 +27,6 @@ bool ReadNumber(const char*& text, int& number) {
     return true;
 }
 
-const struct {
-    const char* word;
-    TabCommand command;
-} kCatalogue[] = {
-    {"About", TabCommand::About},
-    {"ToggleTransparency", TabCommand::ToggleTransparency},
-    {"ToggleAlwaysOnTop", TabCommand::ToggleAlwaysOnTop},
-    {"TogglePlugins", TabCommand::TogglePlugins},
-    {"ToggleGlueToEdge", TabCommand::ToggleGlueToEdge},
-    {"ToggleMaxWidth", TabCommand::ToggleMaxWidth},
-    {"ToggleAllowTip", TabCommand::ToggleAllowTip},
-    {"ToggleBorder", TabCommand::ToggleBorder},
-    {"ToggleDouble", TabCommand::ToggleDouble},
-    {"Redraw", TabCommand::Redraw},
-    {"Size16", TabCommand::Size16},
-    {"Size32", TabCommand::Size32},
-    {"Size48", TabCommand::Size48},
-    {"Size64", TabCommand::Size64},
-    {"EditSettings", TabCommand::EditSettings},
-    {"Focus", TabCommand::Focus},
-};
-
 }  // namespace
 
 int LeadingNumber(const char* text) {
@@ -80,10 +58,10 @@ const char* CommandWordOf(const char* word, const char* pluginName) {
     return word + 1 + length;
 }
 
-TabCommand LookUpCommand(const char* commandWord) {
-    if (!commandWord || !*commandWord) return TabCommand::None;
-    for (const auto& entry : kCatalogue)
-        if (EqualIgnoringCase(commandWord, entry.word)) return entry.command;
-    if (strncmp(commandWord, "Icon", 4) == 0) return TabCommand::Icon;
-    return TabCommand::None;
+bool NamesCommand(const char* firstWord, const char* pluginName, const char* commandWord, Addressing addressing) {
+    if (!firstWord || !commandWord || !*commandWord) return false;
+    if (addressing == Addressing::HostWord) return EqualIgnoringCase(firstWord, commandWord);
+    const char* word = CommandWordOf(firstWord, pluginName);
+    if (!word) return false;
+    return addressing == Addressing::IconWord ? strcmp(word, commandWord) == 0 : EqualIgnoringCase(word, commandWord);
 }

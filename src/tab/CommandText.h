@@ -3,6 +3,8 @@
 // their length or form.
 #pragma once
 
+#include <cstddef>
+
 // The whole number at the start of text in the manner of atoi (blanks, a
 // sign, digits; no digits give 0), held to the range of an int instead of
 // overflowing.
@@ -16,26 +18,24 @@ bool WholeNumber(const char* text, int& number);
 // command word, the command word; otherwise null.
 const char* CommandWordOf(const char* word, const char* pluginName);
 
-// The commands the tabs obey, in the order they are tried.
-enum class TabCommand {
-    None,
-    About,
-    ToggleTransparency,
-    ToggleAlwaysOnTop,
-    TogglePlugins,
-    ToggleGlueToEdge,
-    ToggleMaxWidth,
-    ToggleAllowTip,
-    ToggleBorder,
-    ToggleDouble,
-    Redraw,
-    Size16,
-    Size32,
-    Size48,
-    Size64,
-    EditSettings,
-    Focus,
-    Icon,  // the word begins with "Icon", letter case counting
+// How a broadcast names a command. The second word of every command is the
+// shelf number: that shelf's tab obeys, or every tab when it is 0 or absent.
+enum class Addressing {
+    HostWord,     // the host's own word, such as "@BBShowPlugins", in any letter case
+    PluginWord,   // "@", the plugin's name and the word, in any letter case
+    OneShelfWord, // as PluginWord, but only the shelf named obeys: 0 names none
+    IconWord,     // "@", the name in any case and the word exactly; then one
+                  // whole number, the icon's position, or the command names no icon
 };
 
-TabCommand LookUpCommand(const char* commandWord);
+// Whether a broadcast's first word names the command word under its addressing.
+bool NamesCommand(const char* firstWord, const char* pluginName, const char* commandWord, Addressing addressing);
+
+// The first row of a command table whose word and addressing the first word
+// names, or null. A row is anything with a word and an addressing.
+template <typename Row, size_t N>
+const Row* FindCommand(const Row (&rows)[N], const char* firstWord, const char* pluginName) {
+    for (const Row& row : rows)
+        if (NamesCommand(firstWord, pluginName, row.word, row.addressing)) return &row;
+    return nullptr;
+}

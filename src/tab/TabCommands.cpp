@@ -30,7 +30,7 @@ void AddItem(Menu* menu, const char* label, const char* pattern, int number, boo
     MakeMenuItem(menu, label, command, checked);
 }
 
-void ToggleTransparency(ShelfTab& tab) {
+void ToggleTransparency(ShelfTab& tab, int) {
     PluginState& plugin = *tab.plugin;
     tab.transparent = !tab.transparent;
     if (plugin.transparencySupported) {
@@ -42,7 +42,7 @@ void ToggleTransparency(ShelfTab& tab) {
     Repaint(tab.window);
 }
 
-void ToggleAlwaysOnTop(ShelfTab& tab) {
+void ToggleAlwaysOnTop(ShelfTab& tab, int) {
     tab.alwaysOnTop = !tab.alwaysOnTop;
     HWND order = tab.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
     const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
@@ -51,13 +51,13 @@ void ToggleAlwaysOnTop(ShelfTab& tab) {
     WriteBool(tab.plugin->settingsPath, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
 }
 
-void ToggleMaxWidth(ShelfTab& tab) {
+void ToggleMaxWidth(ShelfTab& tab, int) {
     bool wide = MaxWidthOf(tab);
     WriteBool(tab.plugin->settingsPath, KeyText(kShelfMaxWidthKey, tab.shelfNumber), !wide);
     if (tab.panel) tab.panel->SetMaxWidth(MaxWidthOf(tab));
 }
 
-void ToggleBorder(ShelfTab& tab) {
+void ToggleBorder(ShelfTab& tab, int) {
     PluginState& plugin = *tab.plugin;
     plugin.drawBorders = !plugin.drawBorders;
     WriteBool(plugin.settingsPath, kBorderKey, plugin.drawBorders);
@@ -77,7 +77,7 @@ void Resize(ShelfTab& tab, int size) {
 
 // The editor gets the settings file as one argument, quoted when its path
 // holds blanks, so that it opens the file and not a piece of its path.
-void EditSettings(const ShelfTab& tab) {
+void EditSettings(ShelfTab& tab, int) {
     char editor[kLineSize];
     CopyText(editor, ReadString(extensionsrcPath(nullptr), kEditorKey, kDefaultEditor));
     char argument[kLineSize];
@@ -99,74 +99,76 @@ void ShowWithPlugins(ShelfTab& tab, bool show) {
     }
 }
 
-void Carry(ShelfTab& tab, TabCommand command, int shelf, const char* commandWord, const char* rest) {
-    PluginState& plugin = *tab.plugin;
-    switch (command) {
-        case TabCommand::About:
-            ShowAboutBox(plugin);
-            break;
-        case TabCommand::ToggleTransparency:
-            ToggleTransparency(tab);
-            break;
-        case TabCommand::ToggleAlwaysOnTop:
-            ToggleAlwaysOnTop(tab);
-            break;
-        case TabCommand::TogglePlugins:
-            plugin.togglePlugins = !plugin.togglePlugins;
-            WriteBool(plugin.settingsPath, kToggleKey, plugin.togglePlugins);
-            break;
-        case TabCommand::ToggleGlueToEdge:
-            tab.glueWindow = !tab.glueWindow;
-            WriteBool(plugin.settingsPath, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
-            break;
-        case TabCommand::ToggleMaxWidth:
-            ToggleMaxWidth(tab);
-            break;
-        case TabCommand::ToggleAllowTip:
-            tab.tooltip = !tab.tooltip;
-            if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
-            WriteBool(plugin.settingsPath, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
-            break;
-        case TabCommand::ToggleBorder:
-            ToggleBorder(tab);
-            break;
-        case TabCommand::ToggleDouble:
-            plugin.doubleClick = !plugin.doubleClick;
-            WriteBool(plugin.settingsPath, kDoubleClickKey, plugin.doubleClick);
-            break;
-        case TabCommand::Redraw:
-            Repaint(tab.window);
-            Repaint(PanelWindow(tab));
-            break;
-        case TabCommand::Size16:
-            Resize(tab, 16);
-            break;
-        case TabCommand::Size32:
-            Resize(tab, 32);
-            break;
-        case TabCommand::Size48:
-            Resize(tab, 48);
-            break;
-        case TabCommand::Size64:
-            Resize(tab, 64);
-            break;
-        case TabCommand::EditSettings:
-            EditSettings(tab);
-            break;
-        case TabCommand::Focus:
-            // The focus goes to one shelf: the command must name it.
-            if (shelf == tab.shelfNumber) tab.FocusShelf(GetForegroundWindow());
-            break;
-        case TabCommand::Icon: {
-            // A position that is missing or no whole number names no icon.
-            int position = 0;
-            if (tab.panel && WholeNumber(rest, position)) tab.panel->IconCommand(commandWord, position);
-            break;
-        }
-        case TabCommand::None:
-            break;
-    }
+void ShowAbout(ShelfTab& tab, int) { ShowAboutBox(*tab.plugin); }
+void ShowPlugins(ShelfTab& tab, int) { ShowWithPlugins(tab, true); }
+void HidePlugins(ShelfTab& tab, int) {
+    if (tab.plugin->togglePlugins) ShowWithPlugins(tab, false);
 }
+void TogglePlugins(ShelfTab& tab, int) {
+    PluginState& plugin = *tab.plugin;
+    plugin.togglePlugins = !plugin.togglePlugins;
+    WriteBool(plugin.settingsPath, kToggleKey, plugin.togglePlugins);
+}
+void ToggleGlueToEdge(ShelfTab& tab, int) {
+    tab.glueWindow = !tab.glueWindow;
+    WriteBool(tab.plugin->settingsPath, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
+}
+void ToggleAllowTip(ShelfTab& tab, int) {
+    tab.tooltip = !tab.tooltip;
+    if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
+    WriteBool(tab.plugin->settingsPath, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
+}
+void ToggleDouble(ShelfTab& tab, int) {
+    PluginState& plugin = *tab.plugin;
+    plugin.doubleClick = !plugin.doubleClick;
+    WriteBool(plugin.settingsPath, kDoubleClickKey, plugin.doubleClick);
+}
+void Redraw(ShelfTab& tab, int) {
+    Repaint(tab.window);
+    Repaint(PanelWindow(tab));
+}
+template <int kSize>
+void ResizeTo(ShelfTab& tab, int) {
+    Resize(tab, kSize);
+}
+// The focus goes to one shelf: the command names it.
+void Focus(ShelfTab& tab, int) { tab.FocusShelf(GetForegroundWindow()); }
+void ExecuteIcon(ShelfTab& tab, int position) {
+    if (tab.panel) tab.panel->LaunchIcon(position);
+}
+void DeleteIcon(ShelfTab& tab, int position) {
+    if (tab.panel) tab.panel->DeleteIcon(position);
+}
+
+// Every broadcast command the tabs obey, one row each: adding a command is
+// adding its row and its handler. The handler gets the icon position for
+// icon words, and 0 otherwise.
+const struct CommandRow {
+    const char* word;
+    Addressing addressing;
+    void (*handler)(ShelfTab& tab, int iconPosition);
+} kCommands[] = {
+    {"@BBShowPlugins", Addressing::HostWord, ShowPlugins},
+    {"@BBHidePlugins", Addressing::HostWord, HidePlugins},
+    {"About", Addressing::PluginWord, ShowAbout},
+    {"ToggleTransparency", Addressing::PluginWord, ToggleTransparency},
+    {"ToggleAlwaysOnTop", Addressing::PluginWord, ToggleAlwaysOnTop},
+    {"TogglePlugins", Addressing::PluginWord, TogglePlugins},
+    {"ToggleGlueToEdge", Addressing::PluginWord, ToggleGlueToEdge},
+    {"ToggleMaxWidth", Addressing::PluginWord, ToggleMaxWidth},
+    {"ToggleAllowTip", Addressing::PluginWord, ToggleAllowTip},
+    {"ToggleBorder", Addressing::PluginWord, ToggleBorder},
+    {"ToggleDouble", Addressing::PluginWord, ToggleDouble},
+    {"Redraw", Addressing::PluginWord, Redraw},
+    {"Size16", Addressing::PluginWord, ResizeTo<16>},
+    {"Size32", Addressing::PluginWord, ResizeTo<32>},
+    {"Size48", Addressing::PluginWord, ResizeTo<48>},
+    {"Size64", Addressing::PluginWord, ResizeTo<64>},
+    {"EditSettings", Addressing::PluginWord, EditSettings},
+    {"Focus", Addressing::OneShelfWord, Focus},
+    {"IconExecute", Addressing::IconWord, ExecuteIcon},
+    {"IconDelete", Addressing::IconWord, DeleteIcon},
+};
 
 }  // namespace
 
@@ -213,19 +215,13 @@ void HandleBroadcast(ShelfTab& tab, const char* text) {
 
     int shelf = LeadingNumber(number);
     if (shelf != 0 && shelf != tab.shelfNumber) return;
-
-    if (_stricmp(word, "@BBShowPlugins") == 0) {
-        ShowWithPlugins(tab, true);
-        return;
-    }
-    if (_stricmp(word, "@BBHidePlugins") == 0) {
-        if (tab.plugin->togglePlugins) ShowWithPlugins(tab, false);
-        return;
-    }
-    // Only this plugin's own commands: "@", its name, then the command word.
-    const char* commandWord = CommandWordOf(word, tab.plugin->name);
-    if (!commandWord) return;
-    Carry(tab, LookUpCommand(commandWord), shelf, commandWord, rest);
+    const CommandRow* row = FindCommand(kCommands, word, tab.plugin->name);
+    if (!row) return;
+    if (row->addressing == Addressing::OneShelfWord && shelf != tab.shelfNumber) return;
+    // A position that is missing or no whole number names no icon.
+    int position = 0;
+    if (row->addressing == Addressing::IconWord && !WholeNumber(rest, position)) return;
+    row->handler(tab, position);
 }
 
 void HandleReconfigure(ShelfTab& tab) {

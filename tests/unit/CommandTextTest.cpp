@@ -54,20 +54,45 @@ TEST(CommandText, OnlyOurOwnPrefixGivesACommandWord) {
     }
 }
 
-TEST(CommandText, CommandWordsIgnoreCaseButTheIconPrefixDoesNot) {
+TEST(CommandText, CommandWordsIgnoreCaseButIconWordsDoNot) {
     const struct {
-        const char* word;
-        TabCommand command;
+        const char* firstWord;
+        const char* commandWord;
+        Addressing addressing;
+        bool names;
     } cases[] = {
-        {"About", TabCommand::About},           {"toggleborder", TabCommand::ToggleBorder},
-        {"TOGGLEMAXWIDTH", TabCommand::ToggleMaxWidth}, {"Size64", TabCommand::Size64},
-        {"Size24", TabCommand::None},           {"", TabCommand::None},
-        {"IconExecute", TabCommand::Icon},      {"IconWhatever", TabCommand::Icon},
-        {"iconexecute", TabCommand::None},      {"EditSettings", TabCommand::EditSettings},
-        {"Redraw", TabCommand::Redraw},         {"Redraw2", TabCommand::None},
-        {"Focus", TabCommand::Focus},           {"focus", TabCommand::Focus},
+        {"@TuckrackAbout", "About", Addressing::PluginWord, true},
+        {"@tuckracktoggleborder", "ToggleBorder", Addressing::PluginWord, true},
+        {"@TuckrackTOGGLEMAXWIDTH", "ToggleMaxWidth", Addressing::PluginWord, true},
+        {"@TuckrackSize24", "Size64", Addressing::PluginWord, false},
+        {"@TuckrackRedraw2", "Redraw", Addressing::PluginWord, false},
+        {"@Tuckrack", "Redraw", Addressing::PluginWord, false},
+        {"TuckrackRedraw", "Redraw", Addressing::PluginWord, false},
+        {"@BBLeanBaRedraw", "Redraw", Addressing::PluginWord, false},
+        {"@TUCKRACKIconExecute", "IconExecute", Addressing::IconWord, true},
+        {"@TuckrackIconexecute", "IconExecute", Addressing::IconWord, false},
+        {"@TuckrackIconExecuteNow", "IconExecute", Addressing::IconWord, false},
+        {"@TuckrackIcon", "IconExecute", Addressing::IconWord, false},
+        {"@bbshowplugins", "@BBShowPlugins", Addressing::HostWord, true},
+        {"@BBShowPlugins2", "@BBShowPlugins", Addressing::HostWord, false},
+        {"@TuckrackBBShowPlugins", "@BBShowPlugins", Addressing::HostWord, false},
+        {"@TuckrackFocus", "Focus", Addressing::OneShelfWord, true},
+        {"@tuckrackfocus", "Focus", Addressing::OneShelfWord, true},
+        {"", "About", Addressing::PluginWord, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(LookUpCommand(c.word), c.command) << c.word;
+    for (const auto& c : cases)
+        EXPECT_EQ(NamesCommand(c.firstWord, "Tuckrack", c.commandWord, c.addressing), c.names) << c.firstWord;
+    EXPECT_FALSE(NamesCommand(nullptr, "Tuckrack", "About", Addressing::PluginWord));
+}
+
+TEST(CommandText, FindCommandTakesTheFirstRowThatTheWordNames) {
+    const struct Row {
+        const char* word;
+        Addressing addressing;
+    } rows[] = {{"About", Addressing::PluginWord}, {"about", Addressing::PluginWord}, {"IconDelete", Addressing::IconWord}};
+    EXPECT_EQ(FindCommand(rows, "@TuckrackABOUT", "Tuckrack"), &rows[0]);
+    EXPECT_EQ(FindCommand(rows, "@TuckrackIconDelete", "Tuckrack"), &rows[2]);
+    EXPECT_EQ(FindCommand(rows, "@TuckrackIcondelete", "Tuckrack"), nullptr);
 }
 
 }  // namespace
