@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tab/TabGeometry.h"
+#include "core/Geometry.h"
 
 // HitTest's answer for a point on no icon.
 constexpr int32_t kNoIcon = -1;

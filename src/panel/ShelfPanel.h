@@ -15,7 +15,6 @@
 #include "panel/PanelGeometry.h"
 #include "settings/IconEntries.h"
 #include "style/Style.h"
-#include "tab/TabGeometry.h"
 
 struct PluginState;
 struct Menu;
