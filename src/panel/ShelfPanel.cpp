@@ -59,7 +59,7 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
     // The panel lies beside its tab, on the same monitor, at the same scale.
     dpi = WindowDpi(tab);
     LoadStyle(style, "label");
-    LoadIconList(*this);
+    iconCount = LoadIconList(plugin->settingsPath, shelfNumber, icons);
     FetchPictures();
     Layout();
 
@@ -167,7 +167,7 @@ void ShelfPanel::SetTooltipsActive(bool flag) {
 }
 
 void ShelfPanel::DeleteIcon(int position) {
-    DeleteIconKeys(*this, position);
+    DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount);
     Reload();
     FetchPictures();
     SyncTools();
@@ -175,7 +175,7 @@ void ShelfPanel::DeleteIcon(int position) {
 }
 
 void ShelfPanel::Reload() {
-    LoadIconList(*this);
+    iconCount = LoadIconList(plugin->settingsPath, shelfNumber, icons);
     ResizeInPlace();
     KeepFocusInList();
     if (window) NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
@@ -481,8 +481,8 @@ void ShelfPanel::AddDroppedFiles(HDROP drop) {
     for (UINT file = count; file-- > 0;) {
         char path[kPathSize] = {};
         DragQueryFileA(drop, file, path, kPathSize);
-        WriteDroppedFile(*this, path, iconCount + static_cast<int>(file) + 1);
-        iconCount = CountIcons(*this);
+        WriteDroppedFile(plugin->settingsPath, shelfNumber, path, iconCount + static_cast<int>(file) + 1);
+        iconCount = CountIcons(plugin->settingsPath, shelfNumber);
         ResizeInPlace();
     }
     Reload();

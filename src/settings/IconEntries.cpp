@@ -9,7 +9,6 @@
 
 #include "core/Handles.h"
 #include "core/PluginState.h"
-#include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsScan.h"
@@ -70,32 +69,28 @@ const IconEntry* IconList::At(int position) const {
     return entry;
 }
 
-int CountIcons(const ShelfPanel& panel) {
-    int shelf = panel.shelfNumber;
-    return CountNumberedKeys(panel.plugin->settingsPath,
+int CountIcons(const char* settingsPath, int shelf) {
+    return CountNumberedKeys(settingsPath,
                              [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
 }
 
-void LoadIconList(ShelfPanel& panel) {
-    int count = CountIcons(panel);
-    panel.icons.Clear();
-    panel.iconCount = 0;
-    const char* path = panel.plugin->settingsPath;
+int LoadIconList(const char* path, int shelf, IconList& list) {
+    int count = CountIcons(path, shelf);
+    list.Clear();
+    int loaded = 0;
     for (int n = 1; n <= count; ++n) {
         // The host's text lives only until its next read: each is copied first.
         char texts[5][kPathSize];
-        for (int key = 0; key < 5; ++key)
-            CopyText(texts[key], ReadString(path, KeyText(kIconKeys[key], panel.shelfNumber, n), ""));
+        for (int key = 0; key < 5; ++key) CopyText(texts[key], ReadString(path, KeyText(kIconKeys[key], shelf, n), ""));
         // An entry that cannot be had is left out; the count follows the list.
-        if (panel.icons.Append(texts[0], texts[1], texts[2], texts[3], texts[4])) ++panel.iconCount;
+        if (list.Append(texts[0], texts[1], texts[2], texts[3], texts[4])) ++loaded;
     }
+    return loaded;
 }
 
-void DeleteIconKeys(ShelfPanel& panel, int position) {
-    const int last = panel.iconCount;
+void DeleteIconKeys(const char* path, int shelf, int position, int iconCount) {
+    const int last = iconCount;
     if (position < 0 || position >= last) return;
-    const char* path = panel.plugin->settingsPath;
-    const int shelf = panel.shelfNumber;
     const int deleted = position + 1;
 
     for (int key = 0; key < 5; ++key) RemoveSettingsLines(path, KeyText(kIconKeys[key], shelf, deleted));
@@ -117,19 +112,19 @@ void DeleteIconKeys(ShelfPanel& panel, int position) {
         for (int key = 0; key < 5; ++key) RemoveSettingsLines(path, KeyText(kIconKeys[key], shelf, last));
 }
 
-void WriteDroppedFile(ShelfPanel& panel, const char* path, int iconNumber) {
+void WriteDroppedFile(const char* settings, int shelf, const char* path, int iconNumber) {
     if (!path) return;
     const char* dot = strrchr(path, '.');
     if (dot && _stricmp(dot, ".lnk") == 0) {
-        AddShortcutKeys(panel, path, iconNumber);
+        AddShortcutKeys(settings, shelf, path, iconNumber);
         return;
     }
     char command[kPathSize];
     CopyText(command, path);
-    WriteString(panel.plugin->settingsPath, KeyText(kIconKeys[kCommand], panel.shelfNumber, iconNumber), command);
+    WriteString(settings, KeyText(kIconKeys[kCommand], shelf, iconNumber), command);
 }
 
-void AddShortcutKeys(ShelfPanel& panel, const char* path, int iconNumber) {
+void AddShortcutKeys(const char* settings, int shelf, const char* path, int iconNumber) {
     ComPtr<IShellLinkA> link;
     ComPtr<IPersistFile> file;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out())))
@@ -139,8 +134,6 @@ void AddShortcutKeys(ShelfPanel& panel, const char* path, int iconNumber) {
     if (!MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, kPathSize)) return;
     if (file->Load(widePath, STGM_READ) != S_OK) return;
 
-    const char* settings = panel.plugin->settingsPath;
-    const int shelf = panel.shelfNumber;
     // Each text starts empty, so a call that fails writes nothing of another key's.
     char text[kPathSize] = {};
     WIN32_FIND_DATAA found;

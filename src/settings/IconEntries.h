@@ -36,10 +36,15 @@ public:
     const IconEntry* At(int position) const;
 };
 
-class ShelfPanel;
-
-int CountIcons(const ShelfPanel& panel);
-void LoadIconList(ShelfPanel& panel);
-void DeleteIconKeys(ShelfPanel& panel, int position);
-void WriteDroppedFile(ShelfPanel& panel, const char* path, int iconNumber);
-void AddShortcutKeys(ShelfPanel& panel, const char* path, int iconNumber);
+// Each takes the settings file and the shelf number; icon numbers count
+// from 1, positions from 0.
+int CountIcons(const char* settingsPath, int shelf);
+// Fills the list anew from the file; the answer is the number of entries.
+int LoadIconList(const char* settingsPath, int shelf, IconList& list);
+// Removes the icon at position of the iconCount the shelf has, and renumbers
+// those behind it.
+void DeleteIconKeys(const char* settingsPath, int shelf, int position, int iconCount);
+// A dropped file becomes icon iconNumber; a shortcut gives its target,
+// arguments and description.
+void WriteDroppedFile(const char* settingsPath, int shelf, const char* path, int iconNumber);
+void AddShortcutKeys(const char* settingsPath, int shelf, const char* path, int iconNumber);

@@ -3,7 +3,6 @@
 #include "core/PluginState.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsScan.h"
-#include "tab/ShelfTab.h"
 
 namespace {
 
@@ -80,15 +79,15 @@ int CountShelves(PluginState& plugin) {
     return CountNumberedKeys(plugin.settingsPath, [](int n) { return std::string(KeyText(kShelfXKey, n)); });
 }
 
-void ReadShelfSettings(ShelfTab& tab) {
-    const char* path = tab.plugin->settingsPath;
-    int shelf = tab.shelfNumber;
-    tab.x = ReadInt(path, KeyText(kShelfXKey, shelf), 0);
-    tab.y = ReadInt(path, KeyText(kShelfYKey, shelf), 0);
-    tab.iconSize = ReadInt(path, KeyText(kShelfIconSizeKey, shelf), kDefaultIconSize);
-    tab.transparent = ReadBool(path, KeyText(kShelfTransparentKey, shelf), false);
-    tab.alwaysOnTop = ReadBool(path, KeyText(kShelfAlwaysOnTopKey, shelf), true);
-    tab.glueWindow = ReadBool(path, KeyText(kShelfGlueWindowKey, shelf), true);
-    tab.tooltip = ReadBool(path, KeyText(kShelfTooltipKey, shelf), true);
-    if (!IsIconSize(tab.iconSize)) tab.iconSize = kDefaultIconSize;
+ShelfSettings ReadShelfSettings(const char* path, int shelf) {
+    ShelfSettings settings;
+    settings.x = ReadInt(path, KeyText(kShelfXKey, shelf), 0);
+    settings.y = ReadInt(path, KeyText(kShelfYKey, shelf), 0);
+    settings.iconSize = ReadInt(path, KeyText(kShelfIconSizeKey, shelf), kDefaultIconSize);
+    settings.transparent = ReadBool(path, KeyText(kShelfTransparentKey, shelf), false);
+    settings.alwaysOnTop = ReadBool(path, KeyText(kShelfAlwaysOnTopKey, shelf), true);
+    settings.glueWindow = ReadBool(path, KeyText(kShelfGlueWindowKey, shelf), true);
+    settings.tooltip = ReadBool(path, KeyText(kShelfTooltipKey, shelf), true);
+    if (!IsIconSize(settings.iconSize)) settings.iconSize = kDefaultIconSize;
+    return settings;
 }

@@ -4,8 +4,20 @@
 
 #include <windows.h>
 
+#include "settings/SettingsKeys.h"
+
 struct PluginState;
-class ShelfTab;
+
+// One shelf's own settings, as its tab starts with them.
+struct ShelfSettings {
+    int x = 0;
+    int y = 0;
+    int iconSize = kDefaultIconSize;
+    bool transparent = false;
+    bool alwaysOnTop = true;
+    bool glueWindow = true;
+    bool tooltip = true;
+};
 
 void LocateSettingsFile(PluginState& plugin, HINSTANCE instance);
 bool FindSettingsFile(PluginState& plugin);
@@ -13,7 +25,8 @@ void EnsureSettingsFile(PluginState& plugin);
 void WriteDefaultSettings(PluginState& plugin);
 void ReadGlobalSettings(PluginState& plugin);
 int CountShelves(PluginState& plugin);
-void ReadShelfSettings(ShelfTab& tab);
+// An icon size other than 16, 32, 48 or 64 reads as the default.
+ShelfSettings ReadShelfSettings(const char* path, int shelfNumber);
 
 // Rewrites the file without every line in which text occurs. The new content
 // replaces the file in one step; on any failure the file stays as it was.

@@ -56,7 +56,14 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
     virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     virtualHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     EnsureSettingsFile(*plugin);
-    ReadShelfSettings(*this);
+    ShelfSettings settings = ReadShelfSettings(plugin->settingsPath, shelfNumber);
+    x = settings.x;
+    y = settings.y;
+    iconSize = settings.iconSize;
+    transparent = settings.transparent;
+    alwaysOnTop = settings.alwaysOnTop;
+    glueWindow = settings.glueWindow;
+    tooltip = settings.tooltip;
     savedX_ = x;
     savedY_ = y;
     // The screen's DPI until the window has its own.

@@ -8,8 +8,7 @@
 
 #include "Harness.h"
 #include "core/Handles.h"
-#include "core/PluginState.h"
-#include "panel/ShelfPanel.h"
+#include "settings/IconEntries.h"
 
 namespace {
 
@@ -47,14 +46,10 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         CoInitialize(nullptr);
-        plugin_ = std::make_unique<PluginState>();
-        CopyText(plugin_->settingsPath, ModuleSettings().c_str());
-        panel_.plugin = plugin_.get();
-        panel_.shelfNumber = 1;
+        settings_ = ModuleSettings();
     }
     void TearDown() override {
-        panel_.icons.Clear();
-        plugin_.reset();
+        icons_.Clear();
         CoUninitialize();
         PluginTest::TearDown();
     }
@@ -110,8 +105,16 @@ protected:
         return path;
     }
 
-    std::unique_ptr<PluginState> plugin_;
-    ShelfPanel panel_;
+    // Shelf 1's list as an open panel loads it.
+    void Load() { iconCount_ = LoadIconList(settings_.c_str(), 1, icons_); }
+    void Delete(int position) { DeleteIconKeys(settings_.c_str(), 1, position, iconCount_); }
+    void Drop(const std::string& path, int iconNumber) {
+        WriteDroppedFile(settings_.c_str(), 1, path.c_str(), iconNumber);
+    }
+
+    std::string settings_;
+    IconList icons_;
+    int iconCount_ = 0;
 };
 
 IconKeys Icon(const std::string& command, std::initializer_list<std::pair<const std::string, std::string>> more = {}) {
@@ -149,24 +152,24 @@ TEST_F(IconEntries, DeletingRenumbersTheIconsBehindWithExactlyTheirKeys) {
         SCOPED_TRACE(c.what);
         WriteShelf(c.before);
         std::string bystanders = Bystanders();
-        LoadIconList(panel_);
-        ASSERT_EQ(panel_.iconCount, static_cast<int>(c.before.size()));
-        DeleteIconKeys(panel_, c.position);
+        Load();
+        ASSERT_EQ(iconCount_, static_cast<int>(c.before.size()));
+        Delete(c.position);
         EXPECT_EQ(ReadShelf(), c.after);
         EXPECT_EQ(Bystanders(), bystanders);
-        LoadIconList(panel_);
-        EXPECT_EQ(panel_.iconCount, static_cast<int>(c.after.size()));
+        Load();
+        EXPECT_EQ(iconCount_, static_cast<int>(c.after.size()));
     }
     // The new icon 2 of the last case shows its own file name as tooltip.
-    EXPECT_STREQ(panel_.icons.At(1)->tooltip, "three.exe");
+    EXPECT_STREQ(icons_.At(1)->tooltip, "three.exe");
 }
 
 TEST_F(IconEntries, DeletingOutsideTheListChangesNothing) {
     WriteShelf({Icon("C:\\a.exe"), Icon("C:\\b.exe")});
-    LoadIconList(panel_);
+    Load();
     std::string before = ReadFileText(ModuleSettings());
     for (int position : {-1, 2, 3, -100, 1 << 30}) {
-        DeleteIconKeys(panel_, position);
+        Delete(position);
         EXPECT_EQ(ReadFileText(ModuleSettings()), before) << position;
     }
 }
@@ -201,26 +204,26 @@ TEST_F(IconEntries, LoadingHandEditedFilesFollowsTheNumbering) {
                   Key(1, 2, "command") + " C:\\first.exe\n" + Key(1, 2, "command") + " C:\\second.exe\n" +
                   Key(1, 3, "command") + " C:\\" + huge + "\n" + Key(1, 3, "tooltip") + " " + huge + "\n" +
                   Key(1, 5, "command") + " C:\\after-the-gap.exe\n");
-    LoadIconList(panel_);
-    ASSERT_EQ(panel_.iconCount, 3) << "the gap at 4 ends the list";
-    EXPECT_STREQ(panel_.icons.At(0)->command, "");
-    EXPECT_STREQ(panel_.icons.At(1)->command, "C:\\first.exe") << "a duplicated key: the first line counts";
-    const IconEntry* longOne = panel_.icons.At(2);
+    Load();
+    ASSERT_EQ(iconCount_, 3) << "the gap at 4 ends the list";
+    EXPECT_STREQ(icons_.At(0)->command, "");
+    EXPECT_STREQ(icons_.At(1)->command, "C:\\first.exe") << "a duplicated key: the first line counts";
+    const IconEntry* longOne = icons_.At(2);
     EXPECT_EQ(strlen(longOne->command), 259u);
     EXPECT_EQ(strlen(longOne->tooltip), 259u);
     EXPECT_EQ(strlen(longOne->image), 259u);
-    EXPECT_EQ(panel_.icons.At(3), nullptr);
+    EXPECT_EQ(icons_.At(3), nullptr);
 }
 
 TEST_F(IconEntries, LoadsTenThousandIcons) {
     std::string text;
     for (int n = 1; n <= 10000; ++n) text += Key(1, n, "command") + " C:\\apps\\app" + std::to_string(n) + ".exe\n";
     WriteFileText(ModuleSettings(), text);
-    LoadIconList(panel_);
-    ASSERT_EQ(panel_.iconCount, 10000);
-    EXPECT_STREQ(panel_.icons.At(9999)->tooltip, "app10000.exe");
+    Load();
+    ASSERT_EQ(iconCount_, 10000);
+    EXPECT_STREQ(icons_.At(9999)->tooltip, "app10000.exe");
     int entries = 0;
-    for (const IconEntry* e = panel_.icons.head; e; e = e->next) ++entries;
+    for (const IconEntry* e = icons_.head; e; e = e->next) ++entries;
     EXPECT_EQ(entries, 10000);
 }
 
@@ -245,7 +248,7 @@ TEST_F(IconEntries, DroppedFilesAndShortcuts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         bbhost::ClearRecords();
-        WriteDroppedFile(panel_, c.dropped.c_str(), number);
+        Drop(c.dropped, number);
         const auto& writes = bbhost::GetRecords().writes;
         ASSERT_EQ(writes.size(), c.written.size());
         for (size_t n = 0; n < writes.size(); ++n) {
@@ -254,9 +257,9 @@ TEST_F(IconEntries, DroppedFilesAndShortcuts) {
         }
         ++number;
     }
-    LoadIconList(panel_);
-    EXPECT_EQ(panel_.iconCount, 5);
-    EXPECT_STREQ(panel_.icons.At(1)->tooltip, "target.exe") << "an empty description shows the target's name";
+    Load();
+    EXPECT_EQ(iconCount_, 5);
+    EXPECT_STREQ(icons_.At(1)->tooltip, "target.exe") << "an empty description shows the target's name";
 }
 
 TEST_F(IconEntries, ShortcutsThatCannotBeResolvedWriteNothing) {
@@ -266,7 +269,7 @@ TEST_F(IconEntries, ShortcutsThatCannotBeResolvedWriteNothing) {
     WriteFileText(empty, "");
     for (const std::string& path : {fake, empty, Folder() + "missing.lnk"}) {
         bbhost::ClearRecords();
-        WriteDroppedFile(panel_, path.c_str(), 1);
+        Drop(path, 1);
         EXPECT_TRUE(bbhost::GetRecords().writes.empty()) << path;
     }
     EXPECT_FALSE(PathExists(ModuleSettings()));
@@ -286,22 +289,22 @@ TEST_F(IconEntries, DropsAndDeletesKeepTheFileEqualToTheModel) {
     const std::string withArgs = MakeShortcut("args.lnk", target, "--go", "Tool");
     const std::string bare = MakeShortcut("bare.lnk", target, "", "");
 
-    LoadIconList(panel_);
+    Load();
     for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         int choice = static_cast<int>(random() % 10);
         int count = static_cast<int>(model.size());
         if (choice < 4 || count == 0) {
             std::string path = "C:\\dropped\\file" + std::to_string(step) + (choice % 2 ? ".txt" : "");
-            WriteDroppedFile(panel_, path.c_str(), count + 1);
+            Drop(path, count + 1);
             model.push_back(Icon(path));
         } else if (choice < 6) {
             bool args = choice == 4;
-            WriteDroppedFile(panel_, (args ? withArgs : bare).c_str(), count + 1);
+            Drop((args ? withArgs : bare), count + 1);
             model.push_back(Icon(target, {{"params", args ? "--go" : ""}, {"tooltip", args ? "Tool" : ""}}));
         } else {
             int position = static_cast<int>(random() % (count + 2)) - 1;
-            DeleteIconKeys(panel_, position);
+            Delete(position);
             if (position >= 0 && position < count) {
                 model.erase(model.begin() + position);
                 // Moved icons lose their empty optional keys.
@@ -310,10 +313,10 @@ TEST_F(IconEntries, DropsAndDeletesKeepTheFileEqualToTheModel) {
                         key = key->first != "command" && key->second.empty() ? model[n].erase(key) : std::next(key);
             }
         }
-        LoadIconList(panel_);
+        Load();
         ASSERT_EQ(ReadShelf(), model);
         ASSERT_EQ(Bystanders(), bystanders);
-        ASSERT_EQ(panel_.iconCount, static_cast<int>(model.size()));
+        ASSERT_EQ(iconCount_, static_cast<int>(model.size()));
     }
 }
 
