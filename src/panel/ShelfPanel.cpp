@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "core/Monitors.h"
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
-#include "tab/Monitors.h"
 
 namespace {
 

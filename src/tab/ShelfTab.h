@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "core/Monitors.h"
 #include "core/Text.h"
-#include "tab/Monitors.h"
 #include "tab/TabGeometry.h"
 
 struct PluginState;

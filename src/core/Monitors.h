@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "tab/TabGeometry.h"
+#include "core/Geometry.h"
 
 // WM_DPICHANGED, which the headers for the oldest systems we run on lack: a
 // per-monitor-aware host moved the window to a monitor of another scale.

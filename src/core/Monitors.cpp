@@ -1,4 +1,4 @@
-#include "tab/Monitors.h"
+#include "core/Monitors.h"
 
 #include "core/Text.h"
 
