@@ -13,9 +13,3 @@ void PluginState::SetInfoTexts() {
     contact = info::kContact;
     aboutFormat = info::kAboutFormat;
 }
-
-void PluginState::ReleaseTabMenu() {
-    if (!mainMenu) return;
-    DelMenu(mainMenu);
-    mainMenu = configMenu = sizeMenu = nullptr;
-}

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "core/HostApi.h"
+#include "core/OwnedMenu.h"
 #include "core/Text.h"
 
 class IconSupply;
@@ -27,10 +28,8 @@ struct PluginState {
     int shelfCount = 0;
     int alpha = 160;
     char settingsPath[kPathSize] = {};
-    // The tab menu now shown; only mainMenu is released, with its submenus.
-    Menu* mainMenu = nullptr;
-    Menu* configMenu = nullptr;
-    Menu* sizeMenu = nullptr;
+    // The tab menu now shown, with its submenus; one for all tabs.
+    OwnedMenu tabMenu;
     // Every shelf's pictures, kept and taken while the plugin runs.
     IconSupply* pictures = nullptr;
 
@@ -40,8 +39,6 @@ struct PluginState {
 
     // Fills the info texts.
     void SetInfoTexts();
-    // Releases the tab menu, if one is shown.
-    void ReleaseTabMenu();
 };
 
 // The info texts and the About box's format.

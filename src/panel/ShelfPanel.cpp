@@ -91,7 +91,7 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
 }
 
 void ShelfPanel::Destroy() {
-    ReleaseIconMenu();
+    iconMenu.Release();
     if (window) RemoveSticky(window);
     // Forgotten before they go, so that the window's end does not find them.
     HWND tooltip = tooltipWindow, panel = window;
@@ -444,32 +444,26 @@ void ShelfPanel::RelayToTooltip(int pointX, int pointY, UINT message, WPARAM wPa
     SendMessageA(tooltipWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-void ShelfPanel::ReleaseIconMenu() {
-    if (!iconMenu) return;
-    DelMenu(iconMenu);
-    iconMenu = nullptr;
-}
-
 void ShelfPanel::ShowIconMenu(int pointX, int pointY) {
-    ReleaseIconMenu();
+    iconMenu.Release();
     int position = HitTest(pointX, pointY);
     if (position == kNoIcon) return;
     ShowIconMenuFor(position);
 }
 
 void ShelfPanel::ShowIconMenuFor(int position) {
-    ReleaseIconMenu();
+    iconMenu.Release();
     const IconEntry* entry = icons.At(position);
     if (!entry) return;
     char title[kPathSize];
     MenuTitle(entry->tooltip, title);
-    iconMenu = MakeMenu(title);
+    iconMenu.Reset(MakeMenu(title));
     char command[kLineSize];
     FormatText(command, kExecuteCommand, shelfNumber, position);
-    MakeMenuItem(iconMenu, "Execute", command, false);
+    MakeMenuItem(iconMenu.Get(), "Execute", command, false);
     FormatText(command, kDeleteCommand, shelfNumber, position);
-    MakeMenuItem(iconMenu, "Delete Icon", command, false);
-    ShowMenu(iconMenu);
+    MakeMenuItem(iconMenu.Get(), "Delete Icon", command, false);
+    ShowMenu(iconMenu.Get());
 }
 
 // The last file goes first, each numbered past the icons counted now: the

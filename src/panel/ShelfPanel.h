@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include "core/Handles.h"
+#include "core/OwnedMenu.h"
 #include "icons/IconSupply.h"
 #include "panel/KeyboardFocus.h"
 #include "panel/PanelGeometry.h"
@@ -17,7 +18,6 @@
 #include "style/Style.h"
 
 struct PluginState;
-struct Menu;
 
 class ShelfPanel : public PictureClient {
 public:
@@ -34,7 +34,7 @@ public:
     int iconSize = 32;  // logical; drawn at the DPI of the tab's window
     int dpi = kLogicalDpi;
     bool maxWidth = false;
-    Menu* iconMenu = nullptr;
+    OwnedMenu iconMenu;
     HWND window = nullptr;
     StyleRecord style;
 
@@ -98,7 +98,6 @@ private:
     void RelayToTooltip(int x, int y, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowIconMenu(int x, int y);
     void ShowIconMenuFor(int position);
-    void ReleaseIconMenu();
     void AddDroppedFiles(HDROP drop);
     void WindowDestroyed(HWND window);
     // The list changed in the file: load it again and resize the panel.

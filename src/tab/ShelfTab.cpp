@@ -108,7 +108,7 @@ void ShelfTab::Destroy() {
         panel->Destroy();
         panel.reset();
     }
-    plugin->ReleaseTabMenu();
+    plugin->tabMenu.Release();
     if (!window) return;
     ReleaseShelfHotKey(*this);
     SendMessageA(plugin->hostWindow, HostUnregisterMessages, reinterpret_cast<WPARAM>(window),
@@ -224,7 +224,7 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 // Pressing a tab closes any tab menu; with Ctrl held, a closed tab is dragged.
 LRESULT ShelfTab::PressTab(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    plugin->ReleaseTabMenu();
+    plugin->tabMenu.Release();
     if (PanelOpen()) return 0;
     if (!(GetAsyncKeyState(VK_CONTROL) & 0x8000)) return 0;
     return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);

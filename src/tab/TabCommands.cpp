@@ -174,11 +174,10 @@ const struct CommandRow {
 
 void ShowTabMenu(ShelfTab& tab) {
     PluginState& plugin = *tab.plugin;
-    plugin.ReleaseTabMenu();
+    plugin.tabMenu.Release();
     const int shelf = tab.shelfNumber;
 
-    plugin.configMenu = MakeMenu("Configuration");
-    Menu* config = plugin.configMenu;
+    Menu* config = MakeMenu("Configuration");
     AddItem(config, "Always On Top", "@TuckrackToggleAlwaysOnTop %d", shelf, tab.alwaysOnTop);
     AddItem(config, "Toggle With Plugins", "@TuckrackTogglePlugins %d", 1, plugin.togglePlugins);
     AddItem(config, "Transparency", "@TuckrackToggleTransparency %d", shelf, tab.transparent);
@@ -189,18 +188,18 @@ void ShowTabMenu(ShelfTab& tab) {
     AddItem(config, "Double Click Mode", "@TuckrackToggleDouble %d", 1, plugin.doubleClick);
     AddItem(config, "Edit Settings", "@TuckrackEditSettings %d", 1, false);
 
-    plugin.sizeMenu = MakeMenu("Icon Size");
-    Menu* size = plugin.sizeMenu;
+    Menu* size = MakeMenu("Icon Size");
     AddItem(size, "16 x 16", "@TuckrackSize16 %d", shelf, tab.iconSize == 16);
     AddItem(size, "32 x 32", "@TuckrackSize32 %d", shelf, tab.iconSize == 32);
     AddItem(size, "48 x 48", "@TuckrackSize48 %d", shelf, tab.iconSize == 48);
     AddItem(size, "64 x 64", "@TuckrackSize64 %d", shelf, tab.iconSize == 64);
 
-    plugin.mainMenu = MakeMenu(plugin.name);
-    MakeSubmenu(plugin.mainMenu, plugin.configMenu, "Configuration");
-    MakeSubmenu(plugin.mainMenu, plugin.sizeMenu, "Change Size");
-    MakeMenuItem(plugin.mainMenu, "About", "@TuckrackAbout 1", false);
-    ShowMenu(plugin.mainMenu);
+    plugin.tabMenu.Reset(MakeMenu(plugin.name));
+    Menu* main = plugin.tabMenu.Get();
+    MakeSubmenu(main, config, "Configuration");
+    MakeSubmenu(main, size, "Change Size");
+    MakeMenuItem(main, "About", "@TuckrackAbout 1", false);
+    ShowMenu(main);
 }
 
 void HandleBroadcast(ShelfTab& tab, const char* text) {
@@ -225,7 +224,7 @@ void HandleBroadcast(ShelfTab& tab, const char* text) {
 }
 
 void HandleReconfigure(ShelfTab& tab) {
-    tab.plugin->ReleaseTabMenu();
+    tab.plugin->tabMenu.Release();
     LoadStyle(*tab.style, "button");
     Repaint(tab.window);
     // A reconfigure takes every picture anew, as the user may have changed
