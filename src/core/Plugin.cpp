@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/PluginState.h"
+#include "core/WindowClass.h"
 #include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
@@ -29,29 +30,17 @@ enum class Lifecycle { Loaded, Running, Failed, Ended };
 Lifecycle lifecycle = Lifecycle::Loaded;
 bool comInitialized = false;
 
-bool RegisterOneClass(UINT classStyle, WNDPROC procedure, const char* className) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = classStyle;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.cbWndExtra = sizeof(LONG);
-    windowClass.hInstance = plugin->instance;
-    windowClass.lpszClassName = className;
-    if (RegisterClassA(&windowClass)) return true;
-    DWORD code = GetLastError();
-    // A class left by an earlier load of the module serves as well.
-    if (code == ERROR_CLASS_ALREADY_EXISTS) return true;
+bool RegisterWindowClasses() {
+    DWORD code = RegisterRecordClass<ShelfTab>(plugin->instance, plugin->name);
+    if (code == 0) code = RegisterRecordClass<ShelfPanel>(plugin->instance, info::kPanelClassName, CS_DBLCLKS);
+    if (code == 0) return true;
     ShowErrorBox(*plugin, code);
     return false;
 }
 
-bool RegisterWindowClasses() {
-    return RegisterOneClass(0, ShelfTab::ClassProc, plugin->name) &&
-           RegisterOneClass(CS_DBLCLKS, ShelfPanel::ClassProc, info::kPanelClassName);
-}
-
 void UnregisterWindowClasses(HINSTANCE instance) {
-    UnregisterClassA(info::kName, instance);
-    UnregisterClassA(info::kPanelClassName, instance);
+    UnregisterRecordClass(instance, info::kPanelClassName);
+    UnregisterRecordClass(instance, info::kName);
 }
 
 void CreateTabs(int count) {

@@ -301,22 +301,6 @@ void ShelfPanel::SyncTools() {
     if (toolCount_ > position) toolCount_ = position;
 }
 
-LRESULT CALLBACK ShelfPanel::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return TRUE;
-    }
-    auto* panel = reinterpret_cast<ShelfPanel*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!panel) return DefWindowProcA(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        panel->WindowDestroyed(window);
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    return panel->WindowProc(window, message, wParam, lParam);
-}
-
 LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
@@ -375,6 +359,9 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case kPanelLaunch:
             LaunchIcon(static_cast<int>(wParam));
             return 0;
+        case WM_NCDESTROY:
+            WindowDestroyed(hwnd);
+            break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

@@ -76,7 +76,6 @@ public:
     // Moves the focus to position (keyboard mode begins if it had not).
     void FocusIcon(int position);
 
-    static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:

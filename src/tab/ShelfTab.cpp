@@ -152,18 +152,6 @@ void ShelfTab::ClosePanelFromKeyboard() {
     if (previous && IsWindow(previous)) SetForegroundWindow(previous);
 }
 
-LRESULT CALLBACK ShelfTab::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return TRUE;
-    }
-    auto* tab = reinterpret_cast<ShelfTab*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    if (!tab) return DefWindowProcA(window, message, wParam, lParam);
-    return tab->WindowProc(window, message, wParam, lParam);
-}
-
 LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:

@@ -65,7 +65,6 @@ public:
     int Dpi() const { return dpi_; }
     bool PanelOpen() const { return panel != nullptr; }
 
-    static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:

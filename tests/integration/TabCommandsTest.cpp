@@ -3,6 +3,7 @@
 // in the settings file.
 #include "Harness.h"
 #include "core/PluginState.h"
+#include "core/WindowClass.h"
 #include "style/Style.h"
 #include "tab/ShelfTab.h"
 #include "tab/TabCommands.h"
@@ -364,12 +365,7 @@ TEST_F(TabCommands, TransparencyWithoutSupportStillFlipsAndWrites) {
     CopyText(plugin.dllFolder, ModuleFolder().c_str());
     CopyText(plugin.settingsPath, ModuleSettings().c_str());
     WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 0\n");
-    WNDCLASSA tabClass = {};
-    tabClass.lpfnWndProc = ShelfTab::ClassProc;
-    tabClass.cbWndExtra = sizeof(LONG);
-    tabClass.hInstance = plugin.instance;
-    tabClass.lpszClassName = plugin.name;
-    RegisterClassA(&tabClass);
+    ASSERT_EQ(RegisterRecordClass<ShelfTab>(plugin.instance, plugin.name), 0u);
     StyleRecord style;
     ShelfTab tab;
     ASSERT_EQ(tab.Create(plugin, style), 0);
@@ -382,7 +378,7 @@ TEST_F(TabCommands, TransparencyWithoutSupportStillFlipsAndWrites) {
     EXPECT_FALSE(Layered(tab.window));
     EXPECT_TRUE(NeedsPaint(tab.window));
     tab.Destroy();
-    UnregisterClassA(plugin.name, plugin.instance);
+    UnregisterRecordClass(plugin.instance, plugin.name);
 }
 
 }  // namespace

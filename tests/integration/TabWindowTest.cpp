@@ -3,6 +3,7 @@
 // command, and display changes.
 #include "Harness.h"
 #include "core/PluginState.h"
+#include "core/WindowClass.h"
 #include "style/Style.h"
 #include "tab/ShelfTab.h"
 
@@ -179,17 +180,12 @@ protected:
         plugin_.SetInfoTexts();
         CopyText(plugin_.dllFolder, ModuleFolder().c_str());
         CopyText(plugin_.settingsPath, ModuleSettings().c_str());
-        WNDCLASSA tabClass = {};
-        tabClass.lpfnWndProc = ShelfTab::ClassProc;
-        tabClass.cbWndExtra = sizeof(LONG);
-        tabClass.hInstance = plugin_.instance;
-        tabClass.lpszClassName = plugin_.name;
-        RegisterClassA(&tabClass);
+        ASSERT_EQ(RegisterRecordClass<ShelfTab>(plugin_.instance, plugin_.name), 0u);
     }
     void TearDown() override {
         for (auto& tab : tabs_) tab->Destroy();
         tabs_.clear();
-        UnregisterClassA(plugin_.name, plugin_.instance);
+        UnregisterRecordClass(plugin_.instance, plugin_.name);
         PluginTest::TearDown();
     }
     ShelfTab& MakeTab() {

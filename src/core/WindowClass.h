@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+// The class window procedure of every window a record serves. The record
+// arrives with the creation parameters at WM_NCCREATE and is kept in the
+// window's user data; messages before it get default processing, and every
+// later one goes to the record's WindowProc. The slot is cleared at
+// WM_NCDESTROY before the record sees that last message.
+template <typename Record>
+LRESULT CALLBACK RecordClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return TRUE;
+    }
+    auto* record = reinterpret_cast<Record*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!record) return DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    return record->WindowProc(window, message, wParam, lParam);
+}
+
+// Registers the window class that Record serves. A class left by an earlier
+// load of the module serves as well. 0, or the system's error code.
+template <typename Record>
+DWORD RegisterRecordClass(HINSTANCE instance, const char* className, UINT classStyle = 0) {
+    WNDCLASSA windowClass = {};
+    windowClass.style = classStyle;
+    windowClass.lpfnWndProc = RecordClassProc<Record>;
+    windowClass.cbWndExtra = sizeof(LONG);
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = className;
+    if (RegisterClassA(&windowClass)) return 0;
+    DWORD code = GetLastError();
+    return code == ERROR_CLASS_ALREADY_EXISTS ? 0 : code;
+}
+
+inline void UnregisterRecordClass(HINSTANCE instance, const char* className) { UnregisterClassA(className, instance); }
