@@ -39,6 +39,7 @@ public:
     StyleRecord style;
 
     ShelfPanel() = default;
+    // Destroys what Create made, as Destroy does.
     virtual ~ShelfPanel();
     ShelfPanel(const ShelfPanel&) = delete;
     ShelfPanel& operator=(const ShelfPanel&) = delete;

@@ -47,7 +47,7 @@ ShelfLengths ShelfTab::Lengths() const {
 }
 
 ShelfTab::ShelfTab() = default;
-ShelfTab::~ShelfTab() = default;
+ShelfTab::~ShelfTab() { Destroy(); }
 
 int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
     style = &tabStyle;
@@ -108,8 +108,8 @@ void ShelfTab::Destroy() {
         panel->Destroy();
         panel.reset();
     }
-    plugin->tabMenu.Release();
     if (!window) return;
+    plugin->tabMenu.Release();
     ReleaseShelfHotKey(*this);
     SendMessageA(plugin->hostWindow, HostUnregisterMessages, reinterpret_cast<WPARAM>(window),
                  reinterpret_cast<LPARAM>(kTabMessages));

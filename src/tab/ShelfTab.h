@@ -41,6 +41,7 @@ public:
     HWND previousForeground = nullptr;
 
     ShelfTab();
+    // Destroys what Create made, as Destroy does.
     ~ShelfTab();
     ShelfTab(const ShelfTab&) = delete;
     ShelfTab& operator=(const ShelfTab&) = delete;
