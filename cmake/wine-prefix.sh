@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the build's Wine prefix once: no Mono or Gecko prompts (nobody is
 # there to answer them) and unmanaged windows, with which message boxes close
-# at once under a virtual display instead of after two seconds.
+# at once under a virtual display instead of after two seconds. WINEARCH=win64
+# in the environment makes a 64-bit prefix.
 set -euo pipefail
 prefix=$1
 mkdir -p "$prefix"

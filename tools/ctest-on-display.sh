@@ -5,28 +5,32 @@
 #   ctest-on-display.sh [CTEST ARGS...]
 # With no arguments it runs every test but the long soaks (label "soak");
 # arguments replace that choice, e.g. "-L soak" runs only the long soaks.
+# TUCKRACK_BUILD_DIR names the build folder (build, or build64 for the 64-bit build,
+# whose missing prefix WINEARCH=win64 makes a 64-bit one).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+build=${TUCKRACK_BUILD_DIR:-build}
+export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+bash cmake/wine-prefix.sh "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
-wine build/tests/Blackbox.exe --gtest_list_tests </dev/null >/dev/null 2>&1 || true
+wine "$build/tests/Blackbox.exe" --gtest_list_tests </dev/null >/dev/null 2>&1 || true
 
 selection=("$@")
 [ "${#selection[@]}" -gt 0 ] || selection=(-LE soak)
-log=build/Testing/ctest-output.log
-mkdir -p build/Testing
+log=$build/Testing/ctest-output.log
+mkdir -p "$build/Testing"
 
 # A failing test fails the run. The one exception: a test whose process was
 # killed by a signal (Wine itself crashing, not the test failing) runs once
 # more, and the summary says so loudly.
 set +e
-ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300 "${selection[@]}" 2>&1 | tee "$log"
+ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300 "${selection[@]}" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 if [ "$status" -ne 0 ]; then
   # ctest marks a test that died from a signal "***Exception: <signal>".
   mapfile -t killed < <(sed -n -E 's/^.*Test +#[0-9]+: ([^ ]+) \.*\*\*\*Exception: .*$/\1/p' "$log" | sort -u)
-  mapfile -t failed < <(sed -E 's/^[0-9]+://' build/Testing/Temporary/LastTestsFailed.log 2>/dev/null | sort -u)
+  mapfile -t failed < <(sed -E 's/^[0-9]+://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | sort -u)
   others=$(comm -23 <(printf '%s\n' "${failed[@]}") <(printf '%s\n' "${killed[@]}") | grep -c . || true)
   if [ "${#killed[@]}" -gt 0 ]; then
     echo
@@ -35,7 +39,7 @@ if [ "$status" -ne 0 ]; then
     echo "################################################################"
     pattern=$(printf '^%s$|' "${killed[@]}" | sed -e 's/\./\\./g' -e 's/|$//')
     rerun=0
-    ctest --test-dir build --output-on-failure --timeout 300 -R "$pattern" || rerun=$?
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -R "$pattern" || rerun=$?
     echo "# the second run of the killed tests $([ "$rerun" -eq 0 ] && echo passed || echo FAILED)"
     [ "$others" -eq 0 ] && status=$rerun
   fi

@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, and runs every test under Wine
-# (on a virtual display when there is no display). Arguments go to ctest in
-# place of its default choice (every test but the long soaks), e.g. -L soak.
+# Installs what is missing, builds the 32-bit and the 64-bit plugin with
+# everything around them, and runs both test suites under Wine (on a virtual
+# display when there is no display), the 64-bit one in a 64-bit prefix.
+# Arguments go to ctest in place of its default choice (every test but the
+# long soaks), e.g. -L soak; the long soaks run in the 32-bit suite only.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bash tools/setup.sh
 cmake --preset default >/dev/null
 cmake --build build -j "$(nproc)"
+cmake --preset win64 >/dev/null
+cmake --build build64 -j "$(nproc)"
 
-export WINEPREFIX=$PWD/build/wineprefix
 # A Wine server left from the build (or an earlier run) may belong to another
 # display; the tests get their own.
-wineserver -k 2>/dev/null || true
+for build in build build64; do WINEPREFIX=$PWD/$build/wineprefix wineserver -k 2>/dev/null || true; done
+
+suites() {
+  local status=0
+  TUCKRACK_BUILD_DIR=build bash tools/ctest-on-display.sh "$@" || status=$?
+  # The soaks would only repeat in 64 bits what they show in 32.
+  if [ $# -gt 0 ]; then set -- "$@" -LE soak; fi
+  TUCKRACK_BUILD_DIR=build64 WINEARCH=win64 bash tools/ctest-on-display.sh "$@" || status=$?
+  return $status
+}
+export -f suites
+
 status=0
 if [ -n "${DISPLAY:-}" ]; then
-  bash tools/ctest-on-display.sh "$@" || status=$?
+  suites "$@" || status=$?
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash tools/ctest-on-display.sh "$@" || status=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'suites "$@"' suites "$@" || status=$?
 fi
 exit $status

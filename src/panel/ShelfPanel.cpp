@@ -27,9 +27,9 @@ constexpr size_t kTitleTail = 22;
 constexpr UINT_PTR kRepaintTimer = 1;
 constexpr DWORD kRepaintInterval = 50;  // ms
 
-// The bytes of TOOLINFOA that every comctl32 version reads.
-constexpr UINT kToolInfoSize = offsetof(TOOLINFOA, lParam) + sizeof(LPARAM);
-static_assert(kToolInfoSize == 44, "the record every comctl32 reads");
+// The bytes of TOOLINFOA that every comctl32 version reads: 44 in 32-bit
+// code, 64 in 64-bit code.
+const UINT kToolInfoSize = TTTOOLINFOA_V2_SIZE;
 
 // Mouse positions arrive as two unsigned 16-bit words.
 int LowWord(LPARAM lParam) { return static_cast<int>(static_cast<unsigned>(lParam) & 0xFFFF); }
