@@ -1,7 +1,9 @@
-// Texture parsing and painting as the stand-in host lends them to plugins.
+// Texture parsing and painting as the stand-in host lends them to plugins;
+// the words themselves are read in HostParsing.
 // Painting computes the pixels in memory and hands them to the DC in one call
 // per tile, so the result is exact to the pixel and cheap even for wide bars.
 #include "HostPaint.h"
+#include "HostParsing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,22 +15,6 @@
 #include "../src/core/HostApi.h"
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// ASCII only: style files are ASCII, and the C locale must not decide what matches.
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// `word` is lower case.
-bool WordIs(const char* begin, std::size_t length, const char* word) {
-    if (std::strlen(word) != length) return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (Lower(begin[i]) != word[i]) return false;
-    }
-    return true;
-}
 
 struct Rgb {
     unsigned r, g, b;
@@ -183,41 +169,12 @@ void PaintTile(Tile& tile, const Painting& p) {
 
 BBAPI void __cdecl ParseItem(const char* texture, TextureItem* item) {
     if (!item) return;
-
-    int bevelStyle = bbhost::BevelRaised;
-    int bevelPosition = bbhost::BevelPosition1;
-    int direction = bbhost::GradientVertical;
-    bool gradient = false;
-    bool interlaced = false;
-    bool parentRelative = false;
-
-    for (const char* p = texture; p && *p;) {
-        while (*p && IsBlank(*p)) ++p;
-        const char* word = p;
-        while (*p && !IsBlank(*p)) ++p;
-        const std::size_t n = static_cast<std::size_t>(p - word);
-        if (n == 0) break;
-
-        if (WordIs(word, n, "flat")) bevelStyle = bbhost::BevelFlat;
-        else if (WordIs(word, n, "raised")) bevelStyle = bbhost::BevelRaised;
-        else if (WordIs(word, n, "sunken")) bevelStyle = bbhost::BevelSunken;
-        else if (WordIs(word, n, "gradient")) gradient = true;
-        else if (WordIs(word, n, "horizontal")) direction = bbhost::GradientHorizontal;
-        else if (WordIs(word, n, "vertical")) direction = bbhost::GradientVertical;
-        else if (WordIs(word, n, "diagonal")) direction = bbhost::GradientDiagonal;
-        else if (WordIs(word, n, "crossdiagonal")) direction = bbhost::GradientCrossDiagonal;
-        else if (WordIs(word, n, "interlaced")) interlaced = true;
-        else if (WordIs(word, n, "bevel1")) bevelPosition = bbhost::BevelPosition1;
-        else if (WordIs(word, n, "bevel2")) bevelPosition = bbhost::BevelPosition2;
-        else if (WordIs(word, n, "parentrelative")) parentRelative = true;
-        // "solid" is the default already; anything else is not ours to judge.
-    }
-
-    item->bevelStyle = bevelStyle;
-    item->bevelPosition = bevelPosition;
-    item->gradientType = gradient ? direction : bbhost::GradientSolid;
-    item->parentRelative = parentRelative;
-    item->interlaced = interlaced;
+    const bbhost::TextureWords words = bbhost::ParseTextureWords(texture);
+    item->bevelStyle = words.bevelStyle;
+    item->bevelPosition = words.bevelPosition;
+    item->gradientType = words.gradientType;
+    item->parentRelative = words.parentRelative;
+    item->interlaced = words.interlaced;
     item->reserved[0] = 0;
     item->reserved[1] = 0;
 }

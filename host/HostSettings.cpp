@@ -12,27 +12,20 @@
 #include <unordered_map>
 
 #include "HostInternal.h"
+#include "HostParsing.h"
 
 namespace bbhost {
 namespace {
 
 struct SettingsText {
-    std::vector<std::string> lines;  // each with its own line end, the last maybe without
-    // Lower-case text up to and including a line's first colon, to the first
-    // line that has it: a key whose only colon ends it starts exactly those lines.
-    std::unordered_map<std::string, size_t> firstLineOfKey;
+    SettingsLines parsed;
     unsigned long long size = 0;
     FILETIME written = {};
 };
 
 std::map<std::string, SettingsText> cache;
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string CacheKey(const char* path) { return Lower(path); }
+std::string CacheKey(const char* path) { return LowerAscii(path); }
 
 bool Stat(const char* path, unsigned long long& size, FILETIME& written) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -56,56 +49,21 @@ const SettingsText* Load(const char* path) {
 
     FILE* file = fopen(path, "rb");
     if (!file) return nullptr;
+    std::string bytes;
+    char chunk[4096];
+    for (size_t got; (got = fread(chunk, 1, sizeof(chunk), file)) > 0;) bytes.append(chunk, got);
+    fclose(file);
     SettingsText text;
+    text.parsed = ParseSettingsLines(bytes);
     text.size = size;
     text.written = written;
-    std::string line;
-    int c;
-    while ((c = getc(file)) != EOF) {
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') {
-            text.lines.push_back(std::move(line));
-            line.clear();
-        }
-    }
-    if (!line.empty()) text.lines.push_back(std::move(line));
-    fclose(file);
-    for (size_t n = 0; n < text.lines.size(); ++n) {
-        size_t colon = text.lines[n].find(':');
-        if (colon != std::string::npos) text.firstLineOfKey.emplace(Lower(text.lines[n].substr(0, colon + 1)), n);
-    }
     return &(cache[key] = std::move(text));
 }
 
-bool KeyStartsLine(const std::string& line, const char* key) {
-    size_t length = strlen(key);
-    return length > 0 && line.size() >= length && _strnicmp(line.c_str(), key, length) == 0;
-}
-
-// The value behind the key: blanks around it and the line end dropped.
 bool FindValue(const char* path, const char* key, std::string& value) {
     if (!key) return false;
     const SettingsText* text = Load(path);
-    if (!text) return false;
-    const char* colon = strchr(key, ':');
-    bool indexed = colon && colon[1] == '\0';
-    size_t first = 0;
-    if (indexed) {
-        auto found = text->firstLineOfKey.find(Lower(key));
-        if (found == text->firstLineOfKey.end()) return false;
-        first = found->second;
-    }
-    for (size_t n = first; n < text->lines.size(); ++n) {
-        const std::string& line = text->lines[n];
-        if (!KeyStartsLine(line, key)) continue;
-        size_t begin = strlen(key);
-        size_t end = line.size();
-        while (begin < end && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
-        while (end > begin && strchr(" \t\r\n", line[end - 1])) --end;
-        value.assign(line, begin, end - begin);
-        return true;
-    }
-    return false;
+    return text && bbhost::FindValue(text->parsed, key, value);
 }
 
 void RecordRead(const char* path, const char* key) {
@@ -143,7 +101,7 @@ void Write(const char* path, const char* key, const std::string& value) {
     Host().records.writes.push_back({path ? path : "", key ? key : "", value});
     if (!path || !*path || !key || !*key) return;
     std::vector<std::string> lines;
-    if (const SettingsText* text = Load(path)) lines = text->lines;
+    if (const SettingsText* text = Load(path)) lines = text->parsed.lines;
     // New lines take the file's own line end; a new file gets the system's.
     std::string lineEnd = "\r\n";
     if (!lines.empty() && lines.front().size() >= 1 && lines.front().back() == '\n' &&
@@ -165,28 +123,10 @@ void Write(const char* path, const char* key, const std::string& value) {
     cache.erase(CacheKey(path));
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "#rrggbb" or "#rgb".
-bool ParseColor(const std::string& text, COLORREF& color) {
-    std::string hex = text;
-    if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
-    if (hex.size() != 3 && hex.size() != 6) return false;
-    int digits[6];
-    for (size_t i = 0; i < hex.size(); ++i)
-        if ((digits[i] = HexDigit(hex[i])) < 0) return false;
-    int r, g, b;
-    if (hex.size() == 3) {
-        r = digits[0] * 17, g = digits[1] * 17, b = digits[2] * 17;
-    } else {
-        r = digits[0] * 16 + digits[1], g = digits[2] * 16 + digits[3], b = digits[4] * 16 + digits[5];
-    }
-    color = RGB(r, g, b);
+bool ReadColorText(const std::string& text, COLORREF& color) {
+    Rgb rgb;
+    if (!ParseColor(text, rgb)) return false;
+    color = RGB(rgb.r, rgb.g, rgb.b);
     return true;
 }
 
@@ -218,8 +158,8 @@ BBAPI COLORREF __cdecl ReadColor(const char* path, const char* key, const char* 
     RecordRead(path, key);
     std::string value;
     COLORREF color = 0;
-    if (FindValue(path, key, value) && ParseColor(value, color)) return color;
-    return ParseColor(def ? def : "", color) ? color : 0;
+    if (FindValue(path, key, value) && ReadColorText(value, color)) return color;
+    return ReadColorText(def ? def : "", color) ? color : 0;
 }
 
 BBAPI const char* __cdecl ReadString(const char* path, const char* key, const char* def) {

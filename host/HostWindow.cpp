@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "HostInternal.h"
+#include "HostParsing.h"
 
 namespace bbhost {
 namespace {
 
 constexpr char kHostClassName[] = "BlackboxClass";
-constexpr size_t kTokenLimit = 4095;
 
 void Register(HWND window, const UINT* messages) {
     if (!messages) return;
@@ -78,16 +78,6 @@ std::string ModuleFolder() {
     size_t slash = folder.find_last_of('\\');
     return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
-
-// Copies one token, cut to what a plugin's buffer holds.
-void CopyToken(char* target, const char* begin, size_t length) {
-    if (!target) return;
-    length = std::min(length, kTokenLimit);
-    memcpy(target, begin, length);
-    target[length] = '\0';
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -203,30 +193,5 @@ BBAPI BOOL __cdecl BBExecute(HWND owner, const char* verb, const char* file, con
 }
 
 BBAPI int __cdecl BBTokenize(const char* text, char** buffers, unsigned count, char* rest) {
-    const char* p = text ? text : "";
-    unsigned found = 0;
-    for (; found < count; ++found) {
-        while (IsBlank(*p)) ++p;
-        if (!*p) break;
-        const char* begin = p;
-        size_t length;
-        if (*p == '"') {
-            // A quoted token may hold blanks; the quotes are not part of it.
-            begin = ++p;
-            while (*p && *p != '"') ++p;
-            length = static_cast<size_t>(p - begin);
-            if (*p == '"') ++p;
-        } else {
-            while (*p && !IsBlank(*p)) ++p;
-            length = static_cast<size_t>(p - begin);
-        }
-        CopyToken(buffers ? buffers[found] : nullptr, begin, length);
-    }
-    for (unsigned empty = found; buffers && empty < count; ++empty)
-        if (buffers[empty]) buffers[empty][0] = '\0';
-    if (rest) {
-        while (IsBlank(*p)) ++p;
-        CopyToken(rest, p, strlen(p));
-    }
-    return static_cast<int>(found);
+    return Tokenize(text, buffers, count, rest);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Handles.h"
 #include "core/PluginState.h"
+#include "panel/IconText.h"
 #include "panel/ShelfPanel.h"
 
 namespace {
@@ -21,15 +22,14 @@ bool IsBatchFile(const char* command) {
     return dot && _stricmp(dot, kBatchExtension) == 0;
 }
 
-// The interpreter system() would use, with the batch path quoted so that a
-// folder with blanks stays one word; the parameters go on as written. The
-// shelf does not wait for the batch file.
+// The interpreter system() would use runs the batch file; the shelf does not
+// wait for it.
 void RunBatchFile(const char* command, const char* params) {
     char interpreter[kPathSize] = {};
     DWORD length = GetEnvironmentVariableA("COMSPEC", interpreter, kPathSize);
     if (length == 0 || length >= static_cast<DWORD>(kPathSize)) CopyText(interpreter, kDefaultInterpreter);
     char line[kLineSize];
-    FormatText(line, "\"%s\" /c \"\"%s\" %s\"", interpreter, command, params);
+    BatchCommandLine(interpreter, command, params, line);
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};

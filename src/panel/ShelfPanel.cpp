@@ -8,6 +8,7 @@
 #include "core/Monitors.h"
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
+#include "panel/IconText.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ constexpr int kNoImageIconId = 103;
 constexpr int kBroadcastIconId = 104;
 // DragQueryFileA's index that asks for the number of files.
 constexpr UINT kFileCount = 0xFFFFFFFF;
-
-// An icon menu's title: a long tooltip keeps its end, where a file name is.
-constexpr size_t kTitleLength = 24;
-constexpr char kTitleEllipsis[] = "...";
-constexpr size_t kTitleTail = 22;
 
 constexpr UINT_PTR kRepaintTimer = 1;
 constexpr DWORD kRepaintInterval = 50;  // ms
@@ -36,14 +32,6 @@ int LowWord(LPARAM lParam) { return static_cast<int>(static_cast<unsigned>(lPara
 int HighWord(LPARAM lParam) { return static_cast<int>((static_cast<unsigned>(lParam) >> 16) & 0xFFFF); }
 
 bool IsBroadcastCommand(const char* command) { return command[0] == '@'; }
-
-void MenuTitle(const char* tooltip, char (&title)[kPathSize]) {
-    size_t length = strlen(tooltip);
-    if (length <= kTitleLength)
-        CopyText(title, tooltip);
-    else
-        FormatText(title, "%s%s", kTitleEllipsis, tooltip + length - kTitleTail);
-}
 
 }  // namespace
 

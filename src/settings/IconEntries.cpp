@@ -4,7 +4,6 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <new>
 #include <string>
 
 #include "core/Handles.h"
@@ -29,45 +28,6 @@ void KeepOnOneLine(char* text) {
 }
 
 }  // namespace
-
-IconEntry::IconEntry(const char* commandText, const char* paramsText, const char* imageText,
-                     const char* rolloverText, const char* tooltipText) {
-    CopyText(command, commandText);
-    CopyText(params, paramsText);
-    CopyText(rollover, rolloverText);
-    CopyText(image, imageText && *imageText ? imageText : command);
-    if (tooltipText && *tooltipText) {
-        CopyText(tooltip, tooltipText);
-    } else {
-        const char* slash = strrchr(command, '\\');
-        CopyText(tooltip, slash ? slash + 1 : command);
-    }
-}
-
-bool IconList::Append(const char* command, const char* params, const char* image, const char* rollover,
-                      const char* tooltip) {
-    auto* entry = new (std::nothrow) IconEntry(command, params, image, rollover, tooltip);
-    if (!entry) return false;
-    IconEntry** link = &head;
-    while (*link) link = &(*link)->next;
-    *link = entry;
-    return true;
-}
-
-void IconList::Clear() {
-    while (head) {
-        IconEntry* next = head->next;
-        delete head;
-        head = next;
-    }
-}
-
-const IconEntry* IconList::At(int position) const {
-    if (position < 0) return nullptr;
-    const IconEntry* entry = head;
-    for (; entry && position > 0; --position) entry = entry->next;
-    return entry;
-}
 
 int CountIcons(const char* settingsPath, int shelf) {
     return CountNumberedKeys(settingsPath,

@@ -3,38 +3,7 @@
 // then loaded anew.
 #pragma once
 
-#include "core/Text.h"
-
-struct IconEntry {
-    IconEntry* next = nullptr;
-    char command[kPathSize] = {};
-    char params[kPathSize] = {};
-    char image[kPathSize] = {};
-    char rollover[kPathSize] = {};
-    char tooltip[kPathSize] = {};
-
-    // An empty image shows the command's icon; an empty tooltip is the
-    // command's file name.
-    IconEntry(const char* command, const char* params, const char* image, const char* rollover,
-              const char* tooltip);
-};
-
-class IconList {
-public:
-    IconEntry* head = nullptr;
-
-    IconList() = default;
-    ~IconList() { Clear(); }
-    IconList(const IconList&) = delete;
-    IconList& operator=(const IconList&) = delete;
-
-    // False when no memory could be had for the entry; the list is then unchanged.
-    bool Append(const char* command, const char* params, const char* image, const char* rollover,
-                const char* tooltip);
-    void Clear();
-    // The entry at a position counted from 0, or null.
-    const IconEntry* At(int position) const;
-};
+#include "settings/IconList.h"
 
 // Each takes the settings file and the shelf number; icon numbers count
 // from 1, positions from 0.
