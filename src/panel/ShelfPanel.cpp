@@ -1,6 +1,7 @@
 #include "panel/ShelfPanel.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -27,9 +28,10 @@ constexpr DWORD kRepaintInterval = 50;  // ms
 // code, 64 in 64-bit code.
 const UINT kToolInfoSize = TTTOOLINFOA_V2_SIZE;
 
-// Mouse positions arrive as two unsigned 16-bit words.
-int LowWord(LPARAM lParam) { return static_cast<int>(static_cast<unsigned>(lParam) & 0xFFFF); }
-int HighWord(LPARAM lParam) { return static_cast<int>((static_cast<unsigned>(lParam) >> 16) & 0xFFFF); }
+// Mouse positions arrive as two signed 16-bit words: a point left of or
+// above the client area, as a captured mouse reports it, is negative.
+int PointX(LPARAM lParam) { return GET_X_LPARAM(lParam); }
+int PointY(LPARAM lParam) { return GET_Y_LPARAM(lParam); }
 
 bool IsBroadcastCommand(const char* command) { return command[0] == '@'; }
 
@@ -306,16 +308,16 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
-            RelayToTooltip(LowWord(lParam), HighWord(lParam), message, wParam, lParam);
+            RelayToTooltip(PointX(lParam), PointY(lParam), message, wParam, lParam);
             return 0;
         case WM_LBUTTONUP:
-            ReleaseButton(LowWord(lParam), HighWord(lParam), wParam, lParam);
+            ReleaseButton(PointX(lParam), PointY(lParam), wParam, lParam);
             return 0;
         case WM_LBUTTONDBLCLK:
-            DoubleClick(LowWord(lParam), HighWord(lParam));
+            DoubleClick(PointX(lParam), PointY(lParam));
             return 0;
         case WM_RBUTTONUP:
-            RightRelease(LowWord(lParam), HighWord(lParam), wParam, lParam);
+            RightRelease(PointX(lParam), PointY(lParam), wParam, lParam);
             return 0;
         case WM_DROPFILES:
             AddDroppedFiles(reinterpret_cast<HDROP>(wParam));
@@ -339,7 +341,7 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             CharTyped(static_cast<char>(wParam));
             return 0;
         case WM_CONTEXTMENU:
-            ContextMenuKey(static_cast<short>(LowWord(lParam)), static_cast<short>(HighWord(lParam)));
+            ContextMenuKey(PointX(lParam), PointY(lParam));
             return 0;
         case WM_KILLFOCUS:
             LeaveKeyboardMode();
