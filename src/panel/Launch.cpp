@@ -1,9 +1,10 @@
+#include "panel/Launch.h"
+
 #include <cstring>
 
 #include "core/Handles.h"
-#include "core/PluginState.h"
+#include "core/HostApi.h"
 #include "panel/IconText.h"
-#include "panel/ShelfPanel.h"
 
 namespace {
 
@@ -53,20 +54,11 @@ bool IsDirectory(const char* path) {
     return directory;
 }
 
-void ShelfPanel::LaunchIcon(int position) {
-    if (position < 0 || position >= iconCount) return;
-    const IconEntry* entry = icons.At(position);
-    if (!entry) return;
-    // A broadcast may reload the list under us: only the copies are used.
-    char command[kPathSize];
-    char params[kPathSize];
-    CopyText(command, entry->command);
-    CopyText(params, entry->params);
-
+void LaunchCommand(HWND hostWindow, const char* command, const char* params) {
     if (command[0] == '@') {
         if (nestedBroadcasts >= kMostNestedBroadcasts) return;
         ++nestedBroadcasts;
-        SendMessageA(plugin->hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(command));
+        SendMessageA(hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(command));
         --nestedBroadcasts;
     } else if (IsDirectory(command)) {
         BBExecute(GetBBWnd(), "explore", command, params, nullptr, SW_SHOWNORMAL, false);

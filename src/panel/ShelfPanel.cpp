@@ -156,6 +156,18 @@ void ShelfPanel::SetTooltipsActive(bool flag) {
     if (tooltipWindow) SendMessageA(tooltipWindow, TTM_ACTIVATE, flag ? TRUE : FALSE, 0);
 }
 
+void ShelfPanel::LaunchIcon(int position) {
+    if (position < 0 || position >= iconCount) return;
+    const IconEntry* entry = icons.At(position);
+    if (!entry) return;
+    // A broadcast may reload the list under us: only the copies are used.
+    char command[kPathSize];
+    char params[kPathSize];
+    CopyText(command, entry->command);
+    CopyText(params, entry->params);
+    LaunchCommand(plugin->hostWindow, command, params);
+}
+
 void ShelfPanel::DeleteIcon(int position) {
     DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount);
     Reload();

@@ -13,6 +13,7 @@
 #include "core/OwnedMenu.h"
 #include "icons/IconSupply.h"
 #include "panel/KeyboardFocus.h"
+#include "panel/Launch.h"
 #include "panel/PanelGeometry.h"
 #include "settings/IconEntries.h"
 #include "style/Style.h"
@@ -139,7 +140,3 @@ private:
     TypeAhead typeAhead_;
     unsigned keyTime_ = 0;
 };
-
-// Whether the first entry a file search finds for path, without one
-// trailing backslash, is a directory.
-bool IsDirectory(const char* path);
