@@ -156,6 +156,12 @@ void ShelfPanel::SetTooltipsActive(bool flag) {
     if (tooltipWindow) SendMessageA(tooltipWindow, TTM_ACTIVATE, flag ? TRUE : FALSE, 0);
 }
 
+void ShelfPanel::Reconfigure() {
+    LoadStyle(style, "label");
+    RenewPictures();
+    if (window) InvalidateRect(window, nullptr, FALSE);
+}
+
 void ShelfPanel::LaunchIcon(int position) {
     if (position < 0 || position >= iconCount) return;
     const IconEntry* entry = icons.At(position);

@@ -22,23 +22,6 @@ struct PluginState;
 
 class ShelfPanel : public PictureClient {
 public:
-    HWND tabWindow = nullptr;
-    HWND tooltipWindow = nullptr;
-    PluginState* plugin = nullptr;
-    IconList icons;
-    int shelfNumber = 0;
-    int iconCount = 0;
-    int width = 0;
-    int height = 0;
-    int x = 0;
-    int y = 0;
-    int iconSize = 32;  // logical; drawn at the DPI of the tab's window
-    int dpi = kLogicalDpi;
-    bool maxWidth = false;
-    OwnedMenu iconMenu;
-    HWND window = nullptr;
-    StyleRecord style;
-
     ShelfPanel() = default;
     // Destroys what Create made, as Destroy does.
     virtual ~ShelfPanel();
@@ -49,10 +32,7 @@ public:
                 int iconSize, bool maxWidth, bool tooltips);
     void Destroy();
 
-    // Placement from the work area and the tab's rectangle, read afresh.
-    void Layout();
-    CellOrigin IconCell(int position) const;
-    int HitTest(int x, int y) const;
+    HWND Window() const { return window; }
     void SetIconSize(int size);
     void SetMaxWidth(bool flag);
     // The tab moved or its monitor changed: the panel goes beside it again.
@@ -63,10 +43,11 @@ public:
     // Positions count from 0; one outside the list does nothing.
     void LaunchIcon(int position);
     void DeleteIcon(int position);
+    // The host's style changed, and maybe the files behind the pictures: the
+    // next paint shows the new style and pictures taken anew.
+    void Reconfigure();
 
     void PictureArrived(const std::string& key, const Picture& picture) override;
-    // The reconfigure: every picture is taken anew.
-    void RenewPictures();
     // The keyboard mode: the focus is on one icon and shows a mark; keys
     // move it and act on its icon. It ends when another window takes the
     // focus, and the panel is then one opened by a click.
@@ -81,6 +62,10 @@ public:
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // Placement from the work area and the tab's rectangle, read afresh.
+    void Layout();
+    CellOrigin IconCell(int position) const;
+    int HitTest(int x, int y) const;
     PanelMetrics Metrics() const;
     void Paint();
     void DrawIcons(HDC dc);
@@ -107,6 +92,8 @@ private:
     // Pictures for the loaded list: kept ones at once, the rest on their way.
     void FetchPictures();
     void ForgetPictures();
+    // The reconfigure: every picture is taken anew.
+    void RenewPictures();
     void SyncTools();
 
     // Keyboard mode, in PanelKeyboard.cpp.
@@ -120,7 +107,22 @@ private:
     void DrawFocusMark(HDC dc);
     void BroadcastIconCommand(const char* pattern, int position);
 
-
+    HWND tabWindow = nullptr;
+    HWND tooltipWindow = nullptr;
+    PluginState* plugin = nullptr;
+    IconList icons;
+    int shelfNumber = 0;
+    int iconCount = 0;
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    int iconSize = 32;  // logical; drawn at the DPI of the tab's window
+    int dpi = kLogicalDpi;
+    bool maxWidth = false;
+    OwnedMenu iconMenu;
+    HWND window = nullptr;
+    StyleRecord style;
     // One picture per loaded entry, shared with the plugin's cache; null
     // while it is on its way and for a broadcast command, which shows the
     // module's own icon. Painting only draws them.

@@ -14,18 +14,17 @@ static_assert(kHotKeyAlt == MOD_ALT && kHotKeyControl == MOD_CONTROL && kHotKeyS
 // Without it, a key held down would open and close the shelf over and over.
 constexpr UINT kNoRepeat = 0x4000;
 
-void Warn(const ShelfTab& tab, const char* format) {
+void Warn(const PluginState& plugin, int shelf, const char* hotKey, const char* format) {
     char text[kLineSize];
-    FormatText(text, format, tab.shelfNumber, tab.hotKeyText);
-    MessageBoxA(tab.plugin->hostWindow, text, tab.plugin->name ? tab.plugin->name : info::kName,
-                MB_ICONWARNING | MB_SETFOREGROUND);
+    FormatText(text, format, shelf, hotKey);
+    MessageBoxA(plugin.hostWindow, text, plugin.name ? plugin.name : info::kName, MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
-bool Register(const ShelfTab& tab, const HotKey& key) {
-    if (RegisterHotKey(tab.window, tab.shelfNumber, key.modifiers | kNoRepeat, key.virtualKey)) return true;
+bool Register(HWND window, int shelf, const HotKey& key) {
+    if (RegisterHotKey(window, shelf, key.modifiers | kNoRepeat, key.virtualKey)) return true;
     // Systems before Windows 7 know no repeat flag.
     if (GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED) return false;
-    return RegisterHotKey(tab.window, tab.shelfNumber, key.modifiers, key.virtualKey) != FALSE;
+    return RegisterHotKey(window, shelf, key.modifiers, key.virtualKey) != FALSE;
 }
 
 }  // namespace
@@ -40,11 +39,13 @@ void ApplyShelfHotKey(ShelfTab& tab) {
     if (!text[0] || !tab.window) return;
     HotKey parsed;
     if (!ParseHotKey(text, parsed)) {
-        Warn(tab, "Shelf %d: \"%s\" is not a hot key. A hot key is, for example, Ctrl+Alt+1.");
+        Warn(*tab.plugin, tab.shelfNumber, tab.hotKeyText,
+             "Shelf %d: \"%s\" is not a hot key. A hot key is, for example, Ctrl+Alt+1.");
         return;
     }
-    if (!Register(tab, parsed)) {
-        Warn(tab, "Shelf %d: the hot key \"%s\" is held by another program.");
+    if (!Register(tab.window, tab.shelfNumber, parsed)) {
+        Warn(*tab.plugin, tab.shelfNumber, tab.hotKeyText,
+             "Shelf %d: the hot key \"%s\" is held by another program.");
         return;
     }
     tab.hotKeyRegistered = true;

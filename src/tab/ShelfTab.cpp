@@ -136,14 +136,14 @@ void ShelfTab::ClosePanel() {
 }
 
 void ShelfTab::FocusShelf(HWND previous) {
-    if (panel && panel->InKeyboardMode() && panel->window && GetFocus() == panel->window) {
+    if (panel && panel->InKeyboardMode() && panel->Window() && GetFocus() == panel->Window()) {
         ClosePanelFromKeyboard();
         return;
     }
     // The plugin's own windows are no window to go back to.
-    if (previous && previous != window && !(panel && previous == panel->window)) previousForeground = previous;
+    if (previous && previous != window && !(panel && previous == panel->Window())) previousForeground = previous;
     if (!PanelOpen()) OpenPanel();
-    if (panel && panel->window) panel->EnterKeyboardMode();
+    if (panel && panel->Window()) panel->EnterKeyboardMode();
 }
 
 void ShelfTab::ClosePanelFromKeyboard() {

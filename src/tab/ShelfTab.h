@@ -15,30 +15,11 @@ class ShelfPanel;
 
 class ShelfTab {
 public:
-    HWND window = nullptr;
-    PluginState* plugin = nullptr;
-    StyleRecord* style = nullptr;
-    std::unique_ptr<ShelfPanel> panel;
-    int shelfNumber = 0;
     // The size of the tab's monitor when last measured; with one monitor,
-    // that of the virtual screen.
+    // that of the virtual screen. Public, because a test sets what it was
+    // before a display change.
     int virtualWidth = 0;
     int virtualHeight = 0;
-    int x = 0;
-    int y = 0;
-    int iconSize = 32;
-    int width = 0;
-    int height = 0;
-    bool transparent = false;
-    bool alwaysOnTop = true;
-    bool glueWindow = true;
-    bool tooltip = true;
-    // The hotKey key as last read, and whether the system holds it for us.
-    char hotKeyText[kLineSize] = {};
-    bool hotKeyRead = false;
-    bool hotKeyRegistered = false;
-    // The window in front before the keyboard opened the shelf.
-    HWND previousForeground = nullptr;
 
     ShelfTab();
     // Destroys what Create made, as Destroy does.
@@ -65,10 +46,17 @@ public:
     int Length() const { return Lengths().Length(); }
     int Dpi() const { return dpi_; }
     bool PanelOpen() const { return panel != nullptr; }
+    HWND Window() const { return window; }
 
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // The tab menu and the broadcast commands act on the tab's fields, and
+    // so does the hot key.
+    friend struct TabCommands;
+    friend void ApplyShelfHotKey(ShelfTab& tab);
+    friend void ReleaseShelfHotKey(ShelfTab& tab);
+
     LRESULT PressTab(HWND window, WPARAM wParam, LPARAM lParam);
     void ReleaseTab();
     void GlueRequest(WINDOWPOS& request);
@@ -81,6 +69,26 @@ private:
     void Place(int left, int top);
     WorkArea WorkAreaFor(const TabPosition& position) const;
 
+    HWND window = nullptr;
+    PluginState* plugin = nullptr;
+    StyleRecord* style = nullptr;
+    std::unique_ptr<ShelfPanel> panel;
+    int shelfNumber = 0;
+    int x = 0;
+    int y = 0;
+    int iconSize = 32;
+    int width = 0;
+    int height = 0;
+    bool transparent = false;
+    bool alwaysOnTop = true;
+    bool glueWindow = true;
+    bool tooltip = true;
+    // The hotKey key as last read, and whether the system holds it for us.
+    char hotKeyText[kLineSize] = {};
+    bool hotKeyRead = false;
+    bool hotKeyRegistered = false;
+    // The window in front before the keyboard opened the shelf.
+    HWND previousForeground = nullptr;
     // The position the settings file holds, so an unmoved tab writes nothing.
     int savedX_ = 0;
     int savedY_ = 0;

@@ -369,14 +369,20 @@ TEST_F(TabCommands, TransparencyWithoutSupportStillFlipsAndWrites) {
     StyleRecord style;
     ShelfTab tab;
     ASSERT_EQ(tab.Create(plugin, style), 0);
-    SettlePaints({tab.window});
+    SettlePaints({tab.Window()});
     bbhost::ClearRecords();
     HandleBroadcast(tab, "@TuckrackToggleTransparency 1");
-    EXPECT_TRUE(tab.transparent);
+    SendMessageA(tab.Window(), WM_NCRBUTTONUP, HTCAPTION, 0);
+    Menu* shown = bbhost::LastShownMenu();
+    ASSERT_NE(shown, nullptr);
+    bool checked = false;
+    for (const auto& item : bbhost::MenuItems(bbhost::MenuItems(shown).at(0).submenu))
+        if (item.label == "Transparency") checked = item.checked;
+    EXPECT_TRUE(checked) << "the menu shows the shelf transparent";
     EXPECT_EQ(Value("tuckrack.shelf1.transparent:"), "true");
     EXPECT_TRUE(bbhost::GetRecords().transparency.empty());
-    EXPECT_FALSE(Layered(tab.window));
-    EXPECT_TRUE(NeedsPaint(tab.window));
+    EXPECT_FALSE(Layered(tab.Window()));
+    EXPECT_TRUE(NeedsPaint(tab.Window()));
     tab.Destroy();
     UnregisterRecordClass(plugin.instance, plugin.name);
 }

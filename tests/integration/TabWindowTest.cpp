@@ -206,18 +206,18 @@ TEST_F(TabDisplayChange, TabsInTheRightHalfKeepTheirDistanceFromTheRight) {
                                     "tuckrack.shelf2.x: 0\ntuckrack.shelf2.y: 300\ntuckrack.shelf2.glueWindow: false\n");
     ShelfTab& right = MakeTab();
     ShelfTab& left = MakeTab();
-    SetWindowPos(right.window, nullptr, 785, 300, 15, 38, SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_EQ(Rect(WindowRect(right.window)), "(785, 300, 15, 38)");
-    RECT leftBefore = WindowRect(left.window);
+    SetWindowPos(right.Window(), nullptr, 785, 300, 15, 38, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_EQ(Rect(WindowRect(right.Window())), "(785, 300, 15, 38)");
+    RECT leftBefore = WindowRect(left.Window());
     // As if the screen had been 160 pixels wider and 56 taller before.
     for (ShelfTab* tab : {&right, &left}) {
         tab->virtualWidth = screenWidth + 160;
         tab->virtualHeight = screenHeight + 56;
-        SendMessageA(tab->window, WM_DISPLAYCHANGE, 32, MAKELPARAM(screenWidth, screenHeight));
+        SendMessageA(tab->Window(), WM_DISPLAYCHANGE, 32, MAKELPARAM(screenWidth, screenHeight));
     }
-    EXPECT_EQ(Rect(WindowRect(right.window)), "(625, 300, 15, 38)");
+    EXPECT_EQ(Rect(WindowRect(right.Window())), "(625, 300, 15, 38)");
     EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), "625");
-    EXPECT_EQ(Rect(WindowRect(left.window)), Rect(leftBefore)) << "a tab in the left half stays";
+    EXPECT_EQ(Rect(WindowRect(left.Window())), Rect(leftBefore)) << "a tab in the left half stays";
     EXPECT_EQ(right.virtualWidth, screenWidth);
 }
 
