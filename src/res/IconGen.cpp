@@ -50,9 +50,6 @@ std::vector<Rgb> VgaPalette() {
 // Images start out all index 0, black; strokes are this one.
 constexpr std::uint8_t kWhite = 15;
 
-// ---------------------------------------------------------------------------
-// .ico writing
-
 void Put16(std::vector<std::uint8_t>& out, unsigned v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
     out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
@@ -152,7 +149,6 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     return !file.fail();
 }
 
-// ---------------------------------------------------------------------------
 // Monochrome artwork for 103 and 104. Everything is drawn white on black with
 // the whole mask set, so on screen the strokes come out as the background
 // inverted: legible over any colour without a fixed backdrop of its own.
@@ -297,7 +293,6 @@ Image Magnified(const Image& small, int factor) {
     return img;
 }
 
-// ---------------------------------------------------------------------------
 // 101, for the About box: three coloured tiles tucked on a wooden shelf. It is
 // shaded with many tones, which is why it takes the 256-colour palette.
 

@@ -324,9 +324,6 @@ TEST(AboutIcon, IsFullColourWithTransparentSurroundings) {
     EXPECT_LT(set, static_cast<long>(img.maskSet.size())) << "no opaque pixels";
 }
 
-// ---------------------------------------------------------------------------
-// Version stamp
-
 class VersionInfo : public testing::Test {
 protected:
     void SetUp() override {
