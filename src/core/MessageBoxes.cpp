@@ -2,14 +2,6 @@
 
 constexpr int kAboutIcon = 101;
 
-bool SupportsTransparency() {
-    OSVERSIONINFOA version = {};
-    version.dwOSVersionInfoSize = sizeof(version);
-    GetVersionExA(&version);
-    // Layered windows came with the NT line after version 4.
-    return version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion > 4;
-}
-
 void ShowAboutBox(const PluginState& plugin) {
     char text[kLineSize];
     FormatText(text, plugin.aboutFormat ? plugin.aboutFormat : info::kAboutFormat,
