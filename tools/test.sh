@@ -3,7 +3,8 @@
 # everything around them, and runs both test suites under Wine (on a virtual
 # display when there is no display), the 64-bit one in a 64-bit prefix.
 # Arguments go to ctest in place of its default choice (every test but the
-# long soaks), e.g. -L soak; the long soaks run in the 32-bit suite only.
+# long soaks), e.g. -L soak; the long soaks and the tests on several
+# monitors run in the 32-bit suite only.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -20,9 +21,9 @@ for build in build build64; do WINEPREFIX=$PWD/$build/wineprefix wineserver -k 2
 suites() {
   local status=0
   TUCKRACK_BUILD_DIR=build bash tools/ctest-on-display.sh "$@" || status=$?
-  # The soaks would only repeat in 64 bits what they show in 32.
-  if [ $# -gt 0 ]; then set -- "$@" -LE soak; fi
-  TUCKRACK_BUILD_DIR=build64 WINEARCH=win64 bash tools/ctest-on-display.sh "$@" || status=$?
+  # The long soaks and the desktops of several monitors would only repeat in
+  # 64 bits what they show in 32: neither depends on the width of a pointer.
+  TUCKRACK_BUILD_DIR=build64 WINEARCH=win64 bash tools/ctest-on-display.sh "$@" -LE 'soak|screens' || status=$?
   return $status
 }
 export -f suites
