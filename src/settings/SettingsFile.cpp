@@ -71,14 +71,23 @@ void WriteDefaultSettings(PluginState& plugin) {
     WriteBool(path, ShelfKey(kShelfGlueWindowKey, 1).c_str(), true);
 }
 
+GlobalSettings ReadGlobalSettingsFrom(const char* path) {
+    GlobalSettings settings;
+    settings.alpha = ReadInt(path, kAlphaKey, kDefaultAlpha);
+    settings.togglePlugins = ReadBool(path, kToggleKey, true);
+    settings.drawBorders = ReadBool(path, kBorderKey, true);
+    settings.doubleClick = ReadBool(path, kDoubleClickKey, false);
+    if (settings.alpha < 0 || settings.alpha > 255) settings.alpha = kDefaultAlpha;
+    return settings;
+}
+
 void ReadGlobalSettings(PluginState& plugin) {
     EnsureSettingsFile(plugin);
-    const char* path = plugin.settingsPath;
-    plugin.alpha = ReadInt(path, kAlphaKey, kDefaultAlpha);
-    plugin.togglePlugins = ReadBool(path, kToggleKey, true);
-    plugin.drawBorders = ReadBool(path, kBorderKey, true);
-    plugin.doubleClick = ReadBool(path, kDoubleClickKey, false);
-    if (plugin.alpha < 0 || plugin.alpha > 255) plugin.alpha = kDefaultAlpha;
+    GlobalSettings settings = ReadGlobalSettingsFrom(plugin.settingsPath);
+    plugin.alpha = settings.alpha;
+    plugin.togglePlugins = settings.togglePlugins;
+    plugin.drawBorders = settings.drawBorders;
+    plugin.doubleClick = settings.doubleClick;
 }
 
 int CountShelves(PluginState& plugin) {
@@ -86,15 +95,26 @@ int CountShelves(PluginState& plugin) {
     return CountNumberedKeys(plugin.settingsPath, [](int n) { return ShelfKey(kShelfXKey, n); });
 }
 
+ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf) {
+    ShelfSettings settings;
+    settings.x = ReadInt(path, ShelfKey(kShelfXKey, shelf).c_str(), 0);
+    settings.y = ReadInt(path, ShelfKey(kShelfYKey, shelf).c_str(), 0);
+    settings.iconSize = ReadInt(path, ShelfKey(kShelfIconSizeKey, shelf).c_str(), kDefaultIconSize);
+    settings.transparent = ReadBool(path, ShelfKey(kShelfTransparentKey, shelf).c_str(), false);
+    settings.alwaysOnTop = ReadBool(path, ShelfKey(kShelfAlwaysOnTopKey, shelf).c_str(), true);
+    settings.glueWindow = ReadBool(path, ShelfKey(kShelfGlueWindowKey, shelf).c_str(), true);
+    settings.tooltip = ReadBool(path, ShelfKey(kShelfTooltipKey, shelf).c_str(), true);
+    if (!IsIconSize(settings.iconSize)) settings.iconSize = kDefaultIconSize;
+    return settings;
+}
+
 void ReadShelfSettings(ShelfTab& tab) {
-    const char* path = tab.plugin->settingsPath;
-    int shelf = tab.index;
-    tab.x = ReadInt(path, ShelfKey(kShelfXKey, shelf).c_str(), 0);
-    tab.y = ReadInt(path, ShelfKey(kShelfYKey, shelf).c_str(), 0);
-    tab.iconSize = ReadInt(path, ShelfKey(kShelfIconSizeKey, shelf).c_str(), kDefaultIconSize);
-    tab.transparent = ReadBool(path, ShelfKey(kShelfTransparentKey, shelf).c_str(), false);
-    tab.alwaysOnTop = ReadBool(path, ShelfKey(kShelfAlwaysOnTopKey, shelf).c_str(), true);
-    tab.glueWindow = ReadBool(path, ShelfKey(kShelfGlueWindowKey, shelf).c_str(), true);
-    tab.tooltip = ReadBool(path, ShelfKey(kShelfTooltipKey, shelf).c_str(), true);
-    if (!IsIconSize(tab.iconSize)) tab.iconSize = kDefaultIconSize;
+    ShelfSettings settings = ReadShelfSettingsFrom(tab.plugin->settingsPath, tab.index);
+    tab.x = settings.x;
+    tab.y = settings.y;
+    tab.iconSize = settings.iconSize;
+    tab.transparent = settings.transparent;
+    tab.alwaysOnTop = settings.alwaysOnTop;
+    tab.glueWindow = settings.glueWindow;
+    tab.tooltip = settings.tooltip;
 }

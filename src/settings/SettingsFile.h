@@ -7,6 +7,25 @@
 struct PluginState;
 class ShelfTab;
 
+// The plugin-wide keys, as read from a file with their fallbacks.
+struct GlobalSettings {
+    int alpha;
+    bool togglePlugins;
+    bool drawBorders;
+    bool doubleClick;
+};
+
+// One shelf's stored keys, as read from a file with their fallbacks.
+struct ShelfSettings {
+    int x;
+    int y;
+    int iconSize;
+    bool transparent;
+    bool alwaysOnTop;
+    bool glueWindow;
+    bool tooltip;
+};
+
 void LocateSettingsFile(PluginState& plugin, HINSTANCE instance);
 bool FindSettingsFile(PluginState& plugin);
 void EnsureSettingsFile(PluginState& plugin);
@@ -14,6 +33,8 @@ void WriteDefaultSettings(PluginState& plugin);
 void ReadGlobalSettings(PluginState& plugin);
 int CountShelves(PluginState& plugin);
 void ReadShelfSettings(ShelfTab& tab);
+GlobalSettings ReadGlobalSettingsFrom(const char* path);
+ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf);
 
 // Rewrites the file without every line in which text occurs. The new content
 // replaces the file in one step; on any failure the file stays as it was.
