@@ -21,6 +21,8 @@ constexpr char kShelfHotKeyKey[] = "tuckrack.shelf%d.hotKey:";
 // The toggle commands name their key by its last word.
 constexpr char kShelfKeyPattern[] = "tuckrack.shelf%d.%s:";
 
+// Every key of a shelf's icons begins with this.
+constexpr char kShelfIconsPrefix[] = "tuckrack.shelf%d.icon";
 constexpr char kIconCommandKey[] = "tuckrack.shelf%d.icon%d.command:";
 constexpr char kIconParamsKey[] = "tuckrack.shelf%d.icon%d.params:";
 constexpr char kIconImageKey[] = "tuckrack.shelf%d.icon%d.image:";
