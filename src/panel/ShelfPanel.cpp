@@ -133,20 +133,20 @@ int ShelfPanel::HitTest(int pointX, int pointY) const {
     return ::HitTest(pointX, pointY, width, height, tab.right - tab.left, tab.bottom - tab.top, Metrics());
 }
 
-void ShelfPanel::SetIconSize(int size) {
+void ShelfPanel::SetIconSize(int size) { Refresh(size, maxWidth, false); }
+
+void ShelfPanel::SetMaxWidth(bool flag) { Refresh(iconSize, flag, false); }
+
+void ShelfPanel::Refresh(int size, bool fullWidth, bool reloadIcons) {
     const bool resized = size != iconSize;
     iconSize = size;
-    Layout();
-    if (resized) FetchPictures();
-    if (!window) return;
-    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
-    SyncTools();
-    InvalidateRect(window, nullptr, FALSE);
-}
-
-void ShelfPanel::SetMaxWidth(bool flag) {
-    maxWidth = flag;
-    SetIconSize(iconSize);
+    maxWidth = fullWidth;
+    if (reloadIcons) {
+        ReleaseIconMenu();
+        Reload();
+    }
+    if (reloadIcons || resized) FetchPictures();
+    FollowTab();
 }
 
 void ShelfPanel::FollowTab() {

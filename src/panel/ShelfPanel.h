@@ -60,6 +60,11 @@ public:
     // Every length laid out again at the new DPI.
     void SetDpi(int dpi);
     void SetTooltipsActive(bool flag);
+    // Takes a changed icon size and full-width mode, and with reloadIcons the
+    // list as the file now holds it, and places the panel beside its tab
+    // again. An icon menu shown for the old list goes: its positions could
+    // name other icons now.
+    void Refresh(int size, bool fullWidth, bool reloadIcons);
     // A broadcast icon command: word is "IconExecute" or "IconDelete".
     void IconCommand(const char* word, int position);
     void LaunchIcon(int position);

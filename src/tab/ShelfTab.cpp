@@ -154,6 +154,23 @@ void ShelfTab::ClosePanelFromKeyboard() {
     if (previous && IsWindow(previous)) SetForegroundWindow(previous);
 }
 
+// As at a start: a place on no present monitor shows on the nearest one and
+// stays in the file.
+void ShelfTab::PlaceAt(int newX, int newY) {
+    savedX_ = newX;
+    savedY_ = newY;
+    const RECT stored = PointRect(newX, newY);
+    displaced_ = !OnPresentMonitor(stored);
+    if (!displaced_) RememberMonitor(stored);
+    placeX_ = newX;
+    placeY_ = newY;
+    PlacingScope placing(placing_);
+    TabSize shape = ResizeTab(width, height, Length());
+    width = shape.width;
+    height = shape.height;
+    Place(newX, newY);
+}
+
 LRESULT CALLBACK ShelfTab::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);

@@ -3,6 +3,7 @@
 #include "core/PluginState.h"
 #include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "style/Style.h"
 #include "tab/CommandText.h"
@@ -35,25 +36,38 @@ void AddItem(Menu* menu, const char* label, const char* pattern, int number, boo
     MakeMenuItem(menu, label, command, checked);
 }
 
-void ToggleTransparency(ShelfTab& tab) {
+void SetTransparent(ShelfTab& tab, bool transparent) {
     PluginState& plugin = *tab.plugin;
-    tab.transparent = !tab.transparent;
+    tab.transparent = transparent;
     if (plugin.transparencySupported) {
         BYTE alpha = tab.transparent ? static_cast<BYTE>(plugin.alpha) : 255;
         SetTransparency(tab.window, alpha);
         if (HWND panel = PanelWindow(tab)) SetTransparency(panel, alpha);
     }
-    WriteBool(plugin.settingsPath, KeyText(kShelfTransparentKey, tab.index).text, tab.transparent);
     Repaint(tab.window);
 }
 
-void ToggleAlwaysOnTop(ShelfTab& tab) {
-    tab.alwaysOnTop = !tab.alwaysOnTop;
+void ToggleTransparency(ShelfTab& tab) {
+    SetTransparent(tab, !tab.transparent);
+    WriteBool(tab.plugin->settingsPath, KeyText(kShelfTransparentKey, tab.index).text, tab.transparent);
+}
+
+void SetAlwaysOnTop(ShelfTab& tab, bool onTop) {
+    tab.alwaysOnTop = onTop;
     HWND order = tab.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
     const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
     SetWindowPos(tab.window, order, 0, 0, 0, 0, flags);
     if (HWND panel = PanelWindow(tab)) SetWindowPos(panel, order, 0, 0, 0, 0, flags);
+}
+
+void ToggleAlwaysOnTop(ShelfTab& tab) {
+    SetAlwaysOnTop(tab, !tab.alwaysOnTop);
     WriteBool(tab.plugin->settingsPath, KeyText(kShelfAlwaysOnTopKey, tab.index).text, tab.alwaysOnTop);
+}
+
+void SetTooltip(ShelfTab& tab, bool tooltip) {
+    tab.tooltip = tooltip;
+    if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
 }
 
 void ToggleMaxWidth(ShelfTab& tab) {
@@ -128,8 +142,7 @@ void Carry(ShelfTab& tab, TabCommand command, int shelf, const char* commandWord
             ToggleMaxWidth(tab);
             break;
         case TabCommand::ToggleAllowTip:
-            tab.tooltip = !tab.tooltip;
-            if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
+            SetTooltip(tab, !tab.tooltip);
             WriteBool(plugin.settingsPath, KeyText(kShelfTooltipKey, tab.index).text, tab.tooltip);
             break;
         case TabCommand::ToggleBorder:
@@ -245,4 +258,24 @@ void HandleReconfigure(ShelfTab& tab) {
         tab.panel->RenewPictures();
         Repaint(tab.panel->window);
     }
+}
+
+void ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
+    if (wanted.transparent != tab.transparent || (change.alphaChanged && wanted.transparent))
+        SetTransparent(tab, wanted.transparent);
+    if (wanted.alwaysOnTop != tab.alwaysOnTop) SetAlwaysOnTop(tab, wanted.alwaysOnTop);
+    if (wanted.tooltip != tab.tooltip) SetTooltip(tab, wanted.tooltip);
+    // Gluing switched on takes effect at once, as it would at the next start.
+    const bool place = wanted.x != tab.x || wanted.y != tab.y || wanted.iconSize != tab.iconSize ||
+                       (wanted.glueWindow && !tab.glueWindow);
+    tab.glueWindow = wanted.glueWindow;
+    tab.iconSize = wanted.iconSize;
+    if (place) tab.PlaceAt(wanted.x, wanted.y);
+    if (change.bordersChanged) Repaint(tab.window);
+    if (!tab.panel) return;
+    const bool wide = MaxWidthOf(tab);
+    if (place || change.iconsChanged || wide != tab.panel->maxWidth)
+        tab.panel->Refresh(tab.iconSize, wide, change.iconsChanged);
+    else if (change.bordersChanged)
+        Repaint(PanelWindow(tab));
 }
