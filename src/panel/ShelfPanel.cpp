@@ -7,6 +7,7 @@
 
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
+#include "settings/SettingsWatch.h"
 #include "tab/Monitors.h"
 
 namespace {
@@ -489,6 +490,7 @@ void ShelfPanel::ShowIconMenuFor(int position) {
 // files only the count is taken again, which is all the numbering and the
 // size need; the list is read once, when all files are written.
 void ShelfPanel::AddDroppedFiles(HDROP drop) {
+    OwnSettingsWrites own(plugin->settingsWatch);
     const UINT count = DragQueryFileA(drop, kFileCount, nullptr, 0);
     for (UINT file = count; file-- > 0;) {
         char path[kPathSize] = {};

@@ -7,6 +7,7 @@
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsWatch.h"
 #include "style/Style.h"
 #include "tab/ShelfHotKey.h"
 #include "tab/TabCommands.h"
@@ -310,6 +311,7 @@ void ShelfTab::SavePosition() {
     }
     RememberMonitor();
     if (x == savedX_ && y == savedY_) return;
+    OwnSettingsWrites own(plugin->settingsWatch);
     char key[kLineSize];
     FormatText(key, kShelfXKey, index);
     WriteInt(plugin->settingsPath, key, x);

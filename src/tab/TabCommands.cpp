@@ -5,6 +5,7 @@
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsWatch.h"
 #include "style/Style.h"
 #include "tab/CommandText.h"
 #include "tab/ShelfTab.h"
@@ -243,6 +244,7 @@ void HandleBroadcast(ShelfTab& tab, const char* text) {
     // Only this plugin's own commands: "@", its name, then the command word.
     const char* commandWord = CommandWordOf(word, tab.plugin->name);
     if (!commandWord) return;
+    OwnSettingsWrites own(tab.plugin->settingsWatch);
     Carry(tab, LookUpCommand(commandWord), shelf, commandWord, rest);
 }
 
