@@ -10,8 +10,11 @@
 #include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
+#include "settings/SettingsWatch.h"
 #include "style/Style.h"
 #include "tab/ShelfTab.h"
+#include "tab/TabCommands.h"
 
 #define PLUGIN_EXPORT extern "C"
 
@@ -64,6 +67,51 @@ void StopPictures() {
     pictures.reset();
 }
 
+// The settings file changed behind the plugin: the running shelves become
+// what a start would make of the new file, touching only what differs.
+// Shelves past the new count go, the last first; the remaining tabs keep
+// their windows and open panels; new shelves are created as a start creates them.
+void ReloadSettings(const std::string& before, const std::string& after) {
+    GlobalSettings globals = ReadGlobalSettingsFrom(plugin->settingsPath);
+    SettingsChange change;
+    change.alphaChanged = globals.alpha != plugin->alpha;
+    change.bordersChanged = globals.drawBorders != plugin->drawBorders;
+    plugin->alpha = globals.alpha;
+    plugin->togglePlugins = globals.togglePlugins;
+    plugin->drawBorders = globals.drawBorders;
+    plugin->doubleClick = globals.doubleClick;
+
+    const int count = CountShelves(*plugin);
+    while (static_cast<int>(tabs->size()) > count) {
+        tabs->back()->Destroy();
+        tabs->pop_back();
+    }
+    for (auto& tab : *tabs) {
+        change.iconsChanged = IconLinesOfShelf(before, tab->ShelfNumber()) != IconLinesOfShelf(after, tab->ShelfNumber());
+        ApplyShelfSettings(*tab, ReadShelfSettingsFrom(plugin->settingsPath, tab->ShelfNumber()), change);
+    }
+    plugin->shelfCount = static_cast<int>(tabs->size());
+    // A tab that cannot be made has shown its error box; the count stays
+    // with the tabs that stand.
+    CreateTabs(count - static_cast<int>(tabs->size()));
+    plugin->shelfCount = static_cast<int>(tabs->size());
+}
+
+std::unique_ptr<SettingsWatch> watch;
+
+void StartWatching(HINSTANCE instance) {
+    watch = std::make_unique<SettingsWatch>(plugin->settingsPath, ReloadSettings);
+    if (watch->Start(instance))
+        plugin->settingsWatch = watch.get();
+    else
+        watch.reset();
+}
+
+void StopWatching() {
+    if (plugin) plugin->settingsWatch = nullptr;
+    watch.reset();
+}
+
 }  // namespace
 
 PLUGIN_EXPORT int beginPlugin(HINSTANCE instance) {
@@ -91,6 +139,7 @@ PLUGIN_EXPORT int beginPlugin(HINSTANCE instance) {
 
     HRESULT result = CoInitialize(nullptr);
     comInitialized = SUCCEEDED(result);
+    StartWatching(instance);
     lifecycle = Lifecycle::Running;
     return 0;
 }
@@ -107,6 +156,8 @@ PLUGIN_EXPORT int beginPluginEx(HINSTANCE instance, HWND slitWindow) {
 PLUGIN_EXPORT void endPlugin(HINSTANCE instance) {
     if (lifecycle == Lifecycle::Ended) return;
     lifecycle = Lifecycle::Ended;
+    // First, so that nothing reloads while the shelves go.
+    StopWatching();
     if (comInitialized) CoUninitialize();
     comInitialized = false;
     DestroyTabs();

@@ -8,6 +8,7 @@
 #include "core/Text.h"
 
 class IconSupply;
+class SettingsWatch;
 
 struct PluginState {
     char dllFolder[kPathSize] = {};   // the module's folder, with its trailing backslash
@@ -32,6 +33,8 @@ struct PluginState {
     OwnedMenu tabMenu;
     // Every shelf's pictures, kept and taken while the plugin runs.
     IconSupply* pictures = nullptr;
+    // Watches the settings file while the plugin runs; null when it does not.
+    SettingsWatch* settingsWatch = nullptr;
 
     PluginState();
     PluginState(const PluginState&) = delete;

@@ -276,14 +276,8 @@ bool ResolveImageFile(const char* file, char (&full)[kPathSize]) {
 }
 
 FileStamp StampOf(const char* file) {
-    FileStamp stamp;
     char full[kPathSize];
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!ResolveImageFile(file, full) || !GetFileAttributesExA(full, GetFileExInfoStandard, &data)) return stamp;
-    stamp.found = true;
-    stamp.size = static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    stamp.written = static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
-    return stamp;
+    return ResolveImageFile(file, full) ? StampOfPath(full) : FileStamp{};
 }
 
 HICON ExtractPicture(const char* file, int index, int size) {

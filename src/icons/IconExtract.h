@@ -6,19 +6,9 @@
 
 #include <windows.h>
 
+#include "core/FileStamp.h"
 #include "core/Text.h"
 
-// A file's size and last-write time; a picture taken from it stays good
-// while both are unchanged.
-struct FileStamp {
-    bool found = false;
-    ULONGLONG size = 0;
-    ULONGLONG written = 0;
-    bool operator==(const FileStamp& other) const {
-        return found == other.found && size == other.size && written == other.written;
-    }
-    bool operator!=(const FileStamp& other) const { return !(*this == other); }
-};
 
 // The file an image text names, found as the shell finds it: a bare name
 // through the search path. Empty when there is no such file.

@@ -10,6 +10,7 @@
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
 #include "panel/IconText.h"
+#include "settings/SettingsWatch.h"
 
 namespace {
 
@@ -120,20 +121,20 @@ int ShelfPanel::HitTest(int pointX, int pointY) const {
     return ::HitTest(pointX, pointY, width, height, tab.right - tab.left, tab.bottom - tab.top, Metrics());
 }
 
-void ShelfPanel::SetIconSize(int size) {
+void ShelfPanel::SetIconSize(int size) { Refresh(size, maxWidth, false); }
+
+void ShelfPanel::SetMaxWidth(bool flag) { Refresh(iconSize, flag, false); }
+
+void ShelfPanel::Refresh(int size, bool fullWidth, bool reloadIcons) {
     const bool resized = size != iconSize;
     iconSize = size;
-    Layout();
-    if (resized) FetchPictures();
-    if (!window) return;
-    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
-    SyncTools();
-    InvalidateRect(window, nullptr, FALSE);
-}
-
-void ShelfPanel::SetMaxWidth(bool flag) {
-    maxWidth = flag;
-    SetIconSize(iconSize);
+    maxWidth = fullWidth;
+    if (reloadIcons) {
+        iconMenu.Release();
+        Reload();
+    }
+    if (reloadIcons || resized) FetchPictures();
+    FollowTab();
 }
 
 void ShelfPanel::FollowTab() {
@@ -466,6 +467,7 @@ void ShelfPanel::ShowIconMenuFor(int position) {
 // files only the count is taken again, which is all the numbering and the
 // size need; the list is read once, when all files are written.
 void ShelfPanel::AddDroppedFiles(HDROP drop) {
+    OwnSettingsWrites own(plugin->settingsWatch);
     const UINT count = DragQueryFileA(drop, kFileCount, nullptr, 0);
     for (UINT file = count; file-- > 0;) {
         char path[kPathSize] = {};

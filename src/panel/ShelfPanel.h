@@ -40,6 +40,12 @@ public:
     // Every length laid out again at the new DPI.
     void SetDpi(int dpi);
     void SetTooltipsActive(bool flag);
+    // Takes a changed icon size and full-width mode, and with reloadIcons the
+    // list as the file now holds it, and places the panel beside its tab
+    // again. An icon menu shown for the old list goes: its positions could
+    // name other icons now.
+    void Refresh(int size, bool fullWidth, bool reloadIcons);
+    bool MaxWidth() const { return maxWidth; }
     // Positions count from 0; one outside the list does nothing.
     void LaunchIcon(int position);
     void DeleteIcon(int position);

@@ -64,14 +64,23 @@ void WriteDefaultSettings(PluginState& plugin) {
     WriteBool(path, KeyText(kShelfGlueWindowKey, 1), true);
 }
 
+GlobalSettings ReadGlobalSettingsFrom(const char* path) {
+    GlobalSettings settings;
+    settings.alpha = ReadInt(path, kAlphaKey, kDefaultAlpha);
+    settings.togglePlugins = ReadBool(path, kToggleKey, true);
+    settings.drawBorders = ReadBool(path, kBorderKey, true);
+    settings.doubleClick = ReadBool(path, kDoubleClickKey, false);
+    if (settings.alpha < 0 || settings.alpha > 255) settings.alpha = kDefaultAlpha;
+    return settings;
+}
+
 void ReadGlobalSettings(PluginState& plugin) {
     EnsureSettingsFile(plugin);
-    const char* path = plugin.settingsPath;
-    plugin.alpha = ReadInt(path, kAlphaKey, kDefaultAlpha);
-    plugin.togglePlugins = ReadBool(path, kToggleKey, true);
-    plugin.drawBorders = ReadBool(path, kBorderKey, true);
-    plugin.doubleClick = ReadBool(path, kDoubleClickKey, false);
-    if (plugin.alpha < 0 || plugin.alpha > 255) plugin.alpha = kDefaultAlpha;
+    GlobalSettings settings = ReadGlobalSettingsFrom(plugin.settingsPath);
+    plugin.alpha = settings.alpha;
+    plugin.togglePlugins = settings.togglePlugins;
+    plugin.drawBorders = settings.drawBorders;
+    plugin.doubleClick = settings.doubleClick;
 }
 
 int CountShelves(PluginState& plugin) {
@@ -79,7 +88,7 @@ int CountShelves(PluginState& plugin) {
     return CountNumberedKeys(plugin.settingsPath, [](int n) { return std::string(KeyText(kShelfXKey, n)); });
 }
 
-ShelfSettings ReadShelfSettings(const char* path, int shelf) {
+ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf) {
     ShelfSettings settings;
     settings.x = ReadInt(path, KeyText(kShelfXKey, shelf), 0);
     settings.y = ReadInt(path, KeyText(kShelfYKey, shelf), 0);

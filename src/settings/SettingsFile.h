@@ -8,15 +8,23 @@
 
 struct PluginState;
 
-// One shelf's own settings, as its tab starts with them.
+// The plugin-wide keys, as read from a file with their fallbacks.
+struct GlobalSettings {
+    int alpha;
+    bool togglePlugins;
+    bool drawBorders;
+    bool doubleClick;
+};
+
+// One shelf's stored keys, as read from a file with their fallbacks.
 struct ShelfSettings {
-    int x = 0;
-    int y = 0;
-    int iconSize = kDefaultIconSize;
-    bool transparent = false;
-    bool alwaysOnTop = true;
-    bool glueWindow = true;
-    bool tooltip = true;
+    int x;
+    int y;
+    int iconSize;
+    bool transparent;
+    bool alwaysOnTop;
+    bool glueWindow;
+    bool tooltip;
 };
 
 void LocateSettingsFile(PluginState& plugin, HINSTANCE instance);
@@ -25,8 +33,9 @@ void EnsureSettingsFile(PluginState& plugin);
 void WriteDefaultSettings(PluginState& plugin);
 void ReadGlobalSettings(PluginState& plugin);
 int CountShelves(PluginState& plugin);
+GlobalSettings ReadGlobalSettingsFrom(const char* path);
 // An icon size other than 16, 32, 48 or 64 reads as the default.
-ShelfSettings ReadShelfSettings(const char* path, int shelfNumber);
+ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf);
 
 // Rewrites the file without every line in which text occurs. The new content
 // replaces the file in one step; on any failure the file stays as it was.

@@ -21,6 +21,8 @@ constexpr char kShelfTooltipKey[] = "tuckrack.shelf%d.tooltip:";
 constexpr char kShelfMaxWidthKey[] = "tuckrack.shelf%d.maxWidth:";
 constexpr char kShelfHotKeyKey[] = "tuckrack.shelf%d.hotKey:";
 
+// Every key of a shelf's icons begins with this.
+constexpr char kShelfIconsPrefix[] = "tuckrack.shelf%d.icon";
 constexpr char kIconCommandKey[] = "tuckrack.shelf%d.icon%d.command:";
 constexpr char kIconParamsKey[] = "tuckrack.shelf%d.icon%d.params:";
 constexpr char kIconImageKey[] = "tuckrack.shelf%d.icon%d.image:";

@@ -7,6 +7,7 @@
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsWatch.h"
 #include "style/Style.h"
 #include "tab/ShelfHotKey.h"
 #include "tab/TabCommands.h"
@@ -56,7 +57,7 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
     virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     virtualHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     EnsureSettingsFile(*plugin);
-    ShelfSettings settings = ReadShelfSettings(plugin->settingsPath, shelfNumber);
+    ShelfSettings settings = ReadShelfSettingsFrom(plugin->settingsPath, shelfNumber);
     x = settings.x;
     y = settings.y;
     iconSize = settings.iconSize;
@@ -150,6 +151,23 @@ void ShelfTab::ClosePanelFromKeyboard() {
     HWND previous = previousForeground;
     ClosePanel();
     if (previous && IsWindow(previous)) SetForegroundWindow(previous);
+}
+
+// As at a start: a place on no present monitor shows on the nearest one and
+// stays in the file.
+void ShelfTab::PlaceAt(int newX, int newY) {
+    savedX_ = newX;
+    savedY_ = newY;
+    const RECT stored = PointRect(newX, newY);
+    displaced_ = !OnPresentMonitor(stored);
+    if (!displaced_) RememberMonitor(stored);
+    placeX_ = newX;
+    placeY_ = newY;
+    PlacingScope placing(placing_);
+    TabSize shape = ResizeTab(width, height, Length());
+    width = shape.width;
+    height = shape.height;
+    Place(newX, newY);
 }
 
 LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -279,6 +297,7 @@ void ShelfTab::SavePosition() {
     }
     RememberMonitor();
     if (x == savedX_ && y == savedY_) return;
+    OwnSettingsWrites own(plugin->settingsWatch);
     WriteInt(plugin->settingsPath, KeyText(kShelfXKey, shelfNumber), x);
     WriteInt(plugin->settingsPath, KeyText(kShelfYKey, shelfNumber), y);
     savedX_ = x;

@@ -39,6 +39,10 @@ public:
     // Closes the panel and gives the foreground back to the window that had
     // it before the keyboard opened the shelf, if that window still exists.
     void ClosePanelFromKeyboard();
+    // Puts the tab where the settings file now says, with the shape its icon
+    // size gives, through the same gluing and clamping as any move. The file
+    // already holds the place, so only a correction of it is written.
+    void PlaceAt(int x, int y);
 
     // The tab's sides, in its window's pixels: the icons plus a margin on
     // each side, and the thickness.
@@ -47,6 +51,7 @@ public:
     int Dpi() const { return dpi_; }
     bool PanelOpen() const { return panel != nullptr; }
     HWND Window() const { return window; }
+    int ShelfNumber() const { return shelfNumber; }
 
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -3,7 +3,9 @@
 #include "core/PluginState.h"
 #include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsWatch.h"
 #include "style/Style.h"
 #include "tab/CommandText.h"
 #include "tab/ShelfTab.h"
@@ -35,25 +37,38 @@ struct TabCommands {
 
     static HWND PanelWindow(const ShelfTab& tab) { return tab.panel ? tab.panel->Window() : nullptr; }
 
-    static void ToggleTransparency(ShelfTab& tab, int) {
+    static void SetTransparent(ShelfTab& tab, bool transparent) {
         PluginState& plugin = *tab.plugin;
-        tab.transparent = !tab.transparent;
+        tab.transparent = transparent;
         if (plugin.transparencySupported) {
             BYTE alpha = tab.transparent ? static_cast<BYTE>(plugin.alpha) : 255;
             SetTransparency(tab.window, alpha);
             if (HWND panel = PanelWindow(tab)) SetTransparency(panel, alpha);
         }
-        WriteBool(plugin.settingsPath, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
         Repaint(tab.window);
     }
 
-    static void ToggleAlwaysOnTop(ShelfTab& tab, int) {
-        tab.alwaysOnTop = !tab.alwaysOnTop;
+    static void ToggleTransparency(ShelfTab& tab, int) {
+        SetTransparent(tab, !tab.transparent);
+        WriteBool(tab.plugin->settingsPath, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
+    }
+
+    static void SetAlwaysOnTop(ShelfTab& tab, bool onTop) {
+        tab.alwaysOnTop = onTop;
         HWND order = tab.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
         const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
         SetWindowPos(tab.window, order, 0, 0, 0, 0, flags);
         if (HWND panel = PanelWindow(tab)) SetWindowPos(panel, order, 0, 0, 0, 0, flags);
+    }
+
+    static void ToggleAlwaysOnTop(ShelfTab& tab, int) {
+        SetAlwaysOnTop(tab, !tab.alwaysOnTop);
         WriteBool(tab.plugin->settingsPath, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
+    }
+
+    static void SetTooltip(ShelfTab& tab, bool tooltip) {
+        tab.tooltip = tooltip;
+        if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
     }
 
     static void ToggleMaxWidth(ShelfTab& tab, int) {
@@ -119,8 +134,7 @@ struct TabCommands {
         WriteBool(tab.plugin->settingsPath, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
     }
     static void ToggleAllowTip(ShelfTab& tab, int) {
-        tab.tooltip = !tab.tooltip;
-        if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
+        SetTooltip(tab, !tab.tooltip);
         WriteBool(tab.plugin->settingsPath, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
     }
     static void ToggleDouble(ShelfTab& tab, int) {
@@ -185,6 +199,26 @@ struct TabCommands {
         if (tab.panel) tab.panel->Reconfigure();
     }
 
+    static void ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
+        if (wanted.transparent != tab.transparent || (change.alphaChanged && wanted.transparent))
+            SetTransparent(tab, wanted.transparent);
+        if (wanted.alwaysOnTop != tab.alwaysOnTop) SetAlwaysOnTop(tab, wanted.alwaysOnTop);
+        if (wanted.tooltip != tab.tooltip) SetTooltip(tab, wanted.tooltip);
+        // Gluing switched on takes effect at once, as it would at the next start.
+        const bool place = wanted.x != tab.x || wanted.y != tab.y || wanted.iconSize != tab.iconSize ||
+                           (wanted.glueWindow && !tab.glueWindow);
+        tab.glueWindow = wanted.glueWindow;
+        tab.iconSize = wanted.iconSize;
+        if (place) tab.PlaceAt(wanted.x, wanted.y);
+        if (change.bordersChanged) Repaint(tab.window);
+        if (!tab.panel) return;
+        const bool wide = MaxWidthOf(tab);
+        if (place || change.iconsChanged || wide != tab.panel->MaxWidth())
+            tab.panel->Refresh(tab.iconSize, wide, change.iconsChanged);
+        else if (change.bordersChanged)
+            Repaint(PanelWindow(tab));
+    }
+
     static void HandleBroadcast(ShelfTab& tab, const char* text);
 };
 
@@ -240,9 +274,13 @@ void TabCommands::HandleBroadcast(ShelfTab& tab, const char* text) {
     // A position that is missing or no whole number names no icon.
     int position = 0;
     if (row->addressing == Addressing::IconWord && !WholeNumber(rest, position)) return;
+    OwnSettingsWrites own(tab.plugin->settingsWatch);
     row->handler(tab, position);
 }
 
 void ShowTabMenu(ShelfTab& tab) { TabCommands::ShowTabMenu(tab); }
 void HandleBroadcast(ShelfTab& tab, const char* text) { TabCommands::HandleBroadcast(tab, text); }
 void HandleReconfigure(ShelfTab& tab) { TabCommands::HandleReconfigure(tab); }
+void ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
+    TabCommands::ApplyShelfSettings(tab, wanted, change);
+}

@@ -1,0 +1,150 @@
+#include "settings/SettingsWatch.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+constexpr UINT_PTR kCheckTimer = 1;
+
+// The whole file, read without keeping others from writing, renaming or
+// deleting it meanwhile: an editor saving it must never fail because of us.
+bool ReadWholeFile(const char* path, std::string& content) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    content.clear();
+    char buffer[16384];
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, buffer, sizeof(buffer), &got, nullptr) != FALSE) && got > 0) content.append(buffer, got);
+    CloseHandle(file);
+    return ok;
+}
+
+}  // namespace
+
+SettingsWatch::SettingsWatch(const char* path, Reload reload) : path_(path), reload_(std::move(reload)) {}
+
+SettingsWatch::~SettingsWatch() { Stop(); }
+
+bool SettingsWatch::Start(HINSTANCE instance) {
+    instance_ = instance;
+    WNDCLASSA watchClass = {};
+    watchClass.lpfnWndProc = ClassProc;
+    watchClass.cbWndExtra = sizeof(LONG);
+    watchClass.hInstance = instance;
+    watchClass.lpszClassName = kWatchClassName;
+    if (!RegisterClassA(&watchClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+    std::string content;
+    FileStamp stamp = StampOfPath(path_);
+    if (stamp.found) ReadWholeFile(path_, content);
+    Remember(stamp, std::move(content));
+
+    window_ = CreateWindowExA(0, kWatchClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    if (window_ && SetTimer(window_, kCheckTimer, kWatchIntervalMs, nullptr)) return true;
+    Stop();
+    return false;
+}
+
+void SettingsWatch::Stop() {
+    if (window_) {
+        KillTimer(window_, kCheckTimer);
+        DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (instance_) UnregisterClassA(kWatchClassName, instance_);
+    instance_ = nullptr;
+    pending_ = false;
+}
+
+void SettingsWatch::Remember(const FileStamp& stamp, std::string content) {
+    knownPath_ = path_;
+    known_ = stamp;
+    knownContent_ = std::move(content);
+    pending_ = false;
+}
+
+void SettingsWatch::BeginOwnWrites() {
+    if (ownWrites_++ > 0) return;
+    ownWritesFromKnown_ = knownPath_ == path_ && StampOfPath(path_) == known_;
+}
+
+void SettingsWatch::EndOwnWrites() {
+    if (ownWrites_ == 0 || --ownWrites_ > 0 || !ownWritesFromKnown_) return;
+    FileStamp stamp = StampOfPath(path_);
+    if (knownPath_ == path_ && stamp == known_) return;
+    std::string content;
+    if (stamp.found && (!ReadWholeFile(path_, content) || StampOfPath(path_) != stamp)) return;
+    Remember(stamp, std::move(content));
+}
+
+// A change is applied once two checks in a row see the same size and time,
+// so a file that an editor is still writing, or has removed for a moment to
+// put the new one in its place, changes nothing until it is whole again.
+void SettingsWatch::Check() {
+    if (checking_ || ownWrites_ > 0) return;
+    FileStamp stamp = StampOfPath(path_);
+    const bool samePath = knownPath_ == path_;
+    if (samePath && stamp == known_) {
+        pending_ = false;
+        return;
+    }
+    // A missing file is a save in progress or a mistake: the shelves stay.
+    if (!stamp.found) {
+        pending_ = false;
+        return;
+    }
+    if (!pending_ || stamp != pendingStamp_) {
+        pending_ = true;
+        pendingStamp_ = stamp;
+        return;
+    }
+    pending_ = false;
+    std::string content;
+    // Changed again while being read: the next checks see it settle.
+    if (!ReadWholeFile(path_, content) || StampOfPath(path_) != stamp) return;
+    const bool sameContent = samePath && content == knownContent_;
+    std::string before = std::move(knownContent_);
+    Remember(stamp, std::move(content));
+    if (sameContent) return;
+
+    checking_ = true;
+    {
+        // What the reload writes (a tab glued to its edge) is the plugin's own.
+        OwnSettingsWrites own(this);
+        reload_(before, knownContent_);
+    }
+    checking_ = false;
+}
+
+LRESULT CALLBACK SettingsWatch::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return TRUE;
+    }
+    auto* watch = reinterpret_cast<SettingsWatch*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    if (!watch) return DefWindowProcA(window, message, wParam, lParam);
+    return watch->WindowProc(window, message, wParam, lParam);
+}
+
+LRESULT SettingsWatch::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_TIMER:
+            if (wParam != kCheckTimer) break;
+            // Without memory for the file's content the shelves stay as they
+            // are; a later check tries again.
+            try {
+                Check();
+            } catch (const std::bad_alloc&) {
+                checking_ = false;
+                ownWrites_ = 0;
+            }
+            return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}

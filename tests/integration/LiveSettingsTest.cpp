@@ -1,0 +1,311 @@
+// The settings file edited behind the running plugin: each kind of hand edit
+// shows within two of the watch's checks and leaves the file as written; a
+// save that passes through an incomplete file destroys nothing; the plugin's
+// own writes reload nothing; endPlugin ends the watching.
+#include "Harness.h"
+
+#include <commctrl.h>
+
+#include <functional>
+
+#include "settings/SettingsWatch.h"
+
+namespace {
+
+const RECT kScreen = {0, 0, 800, 600};
+
+// Shelf 1 upright on the left edge, shelf 2 lying on the top edge: places
+// that gluing and clamping keep, so the plugin has nothing to correct.
+const std::string kShelf1 = "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 100\n";
+const std::string kShelf2 = "tuckrack.shelf2.x: 300\ntuckrack.shelf2.y: 0\n";
+const std::string kIcon1 = "tuckrack.shelf1.icon1.command: C:\\windows\\notepad.exe\n";
+const std::string kNarrow1 = "tuckrack.shelf1.maxWidth: false\n";
+const std::string kIcon2 = "tuckrack.shelf1.icon2.command: C:\\windows\\regedit.exe\n";
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof(name));
+    return name;
+}
+
+// The watch's checks, counted as its timer messages are taken from the queue.
+int watchChecks = 0;
+HHOOK checkHook = nullptr;
+LRESULT CALLBACK CountChecks(int code, WPARAM wParam, LPARAM lParam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_TIMER &&
+        ClassOf(message->hwnd) == kWatchClassName)
+        ++watchChecks;
+    return CallNextHookEx(checkHook, code, wParam, lParam);
+}
+
+// Tab windows destroyed, by whatever path.
+int tabsDestroyed = 0;
+HHOOK destroyHook = nullptr;
+LRESULT CALLBACK CountDestroyedTabs(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_DESTROYWND && ClassOf(reinterpret_cast<HWND>(wParam)) == "Tuckrack") ++tabsDestroyed;
+    return CallNextHookEx(destroyHook, code, wParam, lParam);
+}
+
+bool ownTimerFired = false;
+void CALLBACK OwnTimer(HWND, UINT, UINT_PTR, DWORD) { ownTimerFired = true; }
+
+// Message-only windows are shared by every process on the desktop: only
+// this process's watch counts.
+HWND WatchWindow() {
+    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, kWatchClassName, nullptr));) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId()) return window;
+    }
+    return nullptr;
+}
+
+HWND OnlyPanel() {
+    auto panels = WindowsOfClass("Tuckrack-Shelf");
+    return panels.size() == 1 ? panels[0] : nullptr;
+}
+
+int ToolCount(HWND panel) {
+    for (HWND tooltip : WindowsOfClass("tooltips_class32"))
+        if (GetWindow(tooltip, GW_OWNER) == panel) return static_cast<int>(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0));
+    return -1;
+}
+
+bool Topmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+bool TransparencySet(HWND window, int alpha) {
+    for (const auto& call : bbhost::GetRecords().transparency)
+        if (call.window == window && call.alpha == alpha) return true;
+    return false;
+}
+
+RECT At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+
+// What the running plugin showed just before the edit.
+struct Before {
+    std::vector<HWND> tabs;
+    HWND panel = nullptr;
+    RECT panelRect = {};
+};
+
+class LiveSettings : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        watchChecks = tabsDestroyed = 0;
+        checkHook = SetWindowsHookExA(WH_GETMESSAGE, CountChecks, nullptr, GetCurrentThreadId());
+        destroyHook = SetWindowsHookExA(WH_CBT, CountDestroyedTabs, nullptr, GetCurrentThreadId());
+    }
+    void TearDown() override {
+        PluginTest::TearDown();
+        UnhookWindowsHookEx(checkHook);
+        UnhookWindowsHookEx(destroyHook);
+    }
+
+    void Start(const std::string& settings, bool openShelf1 = false) {
+        tabsDestroyed = 0;
+        WriteFileText(ModuleSettings(), settings);
+        ASSERT_EQ(Begin(), 0);
+        if (openShelf1) {
+            SendMessageA(TabsInOrder().at(0), WM_NCLBUTTONUP, HTCAPTION, 0);
+            ASSERT_NE(OnlyPanel(), nullptr);
+        }
+        PumpPending();
+        before_.tabs = TabsInOrder();
+        before_.panel = OnlyPanel();
+        if (before_.panel) before_.panelRect = WindowRect(before_.panel);
+        ASSERT_EQ(ReadFileText(ModuleSettings()), settings) << "the start corrects nothing in these files";
+        ASSERT_NE(WatchWindow(), nullptr) << "the plugin watches its settings file";
+    }
+
+    // Pumps until the watch has checked the file n more times.
+    bool PumpChecks(int n) {
+        const int target = watchChecks + n;
+        return PumpUntil([&] { return watchChecks >= target; });
+    }
+
+    Before before_;
+};
+
+struct HandEdit {
+    const char* name;
+    std::string start, edited;
+    bool openShelf1;
+    std::function<bool(const Before&)> shown;
+};
+
+const HandEdit kHandEdits[] = {
+    {"AddAShelf", kShelf1, kShelf1 + kShelf2, false,
+     [](const Before& before) {
+         auto tabs = TabsInOrder();
+         return tabs.size() == 2 && tabs[0] == before.tabs[0] && Rect(WindowRect(tabs[1])) == Rect(At(300, 0, 38, 15));
+     }},
+    {"RemoveAShelf", kShelf1 + kShelf2, kShelf1, false,
+     [](const Before& before) { return TabsInOrder() == std::vector<HWND>{before.tabs[0]}; }},
+    {"MoveAShelfAlongItsEdge", kShelf1 + kShelf2, "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 250\n" + kShelf2, false,
+     [](const Before& before) {
+         return TabsInOrder() == before.tabs && Rect(WindowRect(before.tabs[0])) == Rect(At(0, 250, 15, 38));
+     }},
+    {"MoveAShelfToAnotherEdge", kShelf1 + kShelf2, "tuckrack.shelf1.x: 500\ntuckrack.shelf1.y: 585\n" + kShelf2, false,
+     [](const Before& before) {
+         return TabsInOrder() == before.tabs && Rect(WindowRect(before.tabs[0])) == Rect(At(500, 585, 38, 15));
+     }},
+    {"AShelfsIconSize", kShelf1 + kShelf2, kShelf1 + kShelf2 + "tuckrack.shelf2.iconSize: 48\n", false,
+     [](const Before& before) {
+         return TabsInOrder() == before.tabs && Rect(WindowRect(before.tabs[1])) == Rect(At(300, 0, 54, 15));
+     }},
+    {"AShelfNoLongerOnTop", kShelf1 + kShelf2, kShelf1 + kShelf2 + "tuckrack.shelf2.alwaysOnTop: false\n", false,
+     [](const Before& before) {
+         return TabsInOrder() == before.tabs && !Topmost(before.tabs[1]) && Topmost(before.tabs[0]);
+     }},
+    {"TheGlobalAlphaOfATransparentShelf",
+     "tuckrack.alpha: 160\n" + kShelf1 + "tuckrack.shelf1.transparent: true\n" + kShelf2,
+     "tuckrack.alpha: 200\n" + kShelf1 + "tuckrack.shelf1.transparent: true\n" + kShelf2, false,
+     [](const Before& before) {
+         return TabsInOrder() == before.tabs && TransparencySet(before.tabs[0], 200) &&
+                !TransparencySet(before.tabs[1], 200);
+     }},
+    {"AnIconAddedToTheOpenShelf", kShelf1 + kNarrow1 + kIcon1 + kShelf2, kShelf1 + kNarrow1 + kIcon1 + kIcon2 + kShelf2,
+     true,
+     [](const Before& before) {
+         HWND panel = OnlyPanel();
+         RECT rect = panel ? WindowRect(panel) : RECT{};
+         return TabsInOrder() == before.tabs && panel == before.panel && ToolCount(panel) == 2 &&
+                rect.bottom - rect.top == before.panelRect.bottom - before.panelRect.top &&
+                rect.right - rect.left == (before.panelRect.right - before.panelRect.left) + 35;
+     }},
+};
+
+void PrintTo(const HandEdit& edit, std::ostream* out) { *out << edit.name; }
+
+class HandEdits : public LiveSettings, public ::testing::WithParamInterface<HandEdit> {};
+
+TEST_P(HandEdits, ShowWithinTwoChecksAndTheFileStaysAsWritten) {
+    WorkAreaScope area(kScreen);
+    const HandEdit& c = GetParam();
+    Start(c.start, c.openShelf1);
+    bbhost::ClearRecords();
+    const int checksBefore = watchChecks;
+    WriteFileText(ModuleSettings(), c.edited);
+    EXPECT_TRUE(PumpUntil([&] { return c.shown(before_); })) << "the edit shows without a restart";
+    EXPECT_LE(watchChecks - checksBefore, 2) << "two checks that agree are enough";
+    EXPECT_EQ(ReadFileText(ModuleSettings()), c.edited) << "the file stays as the user wrote it";
+    const int removed = static_cast<int>(before_.tabs.size()) - static_cast<int>(TabsInOrder().size());
+    EXPECT_EQ(tabsDestroyed, removed > 0 ? removed : 0) << "only removed shelves lose their windows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tuckrack, HandEdits, ::testing::ValuesIn(kHandEdits),
+                         [](const ::testing::TestParamInfo<HandEdit>& info) { return std::string(info.param.name); });
+
+TEST_F(LiveSettings, ASavePassingThroughAnIncompleteFileDestroysNoTab) {
+    WorkAreaScope area(kScreen);
+    const std::string whole = kShelf1 + kIcon1 + kShelf2;
+    const std::string saved = "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 250\n" + kIcon1 + kShelf2;
+    const struct {
+        const char* what;
+        bool remove;
+        std::string incomplete;
+    } cases[] = {
+        {"emptied first", false, ""},
+        {"cut in the middle of a line", false, whole.substr(0, kShelf1.size() - 4)},
+        {"removed for a moment", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(whole, true);
+        if (c.remove)
+            ASSERT_TRUE(DeleteFileA(ModuleSettings().c_str()));
+        else
+            WriteFileText(ModuleSettings(), c.incomplete);
+        ASSERT_TRUE(PumpChecks(1)) << "the watch sees the incomplete file";
+        WriteFileText(ModuleSettings(), saved);
+        EXPECT_TRUE(PumpUntil([&] { return WindowRect(before_.tabs[0]).top == 250; })) << "the whole file shows";
+        EXPECT_EQ(TabsInOrder(), before_.tabs);
+        EXPECT_EQ(tabsDestroyed, 0);
+        EXPECT_EQ(OnlyPanel(), before_.panel) << "the open shelf stays open";
+        EXPECT_EQ(ToolCount(before_.panel), 1);
+        EXPECT_EQ(ReadFileText(ModuleSettings()), saved);
+        End();
+        Unload();
+    }
+}
+
+struct OwnWrite {
+    const char* name;
+    std::function<void(const Before&)> act;
+};
+
+const OwnWrite kOwnWrites[] = {
+    {"AToggle", [](const Before&) { bbhost::Broadcast("@TuckrackToggleTransparency 2"); }},
+    {"AGlobalToggle", [](const Before&) { bbhost::Broadcast("@TuckrackToggleBorder 1"); }},
+    {"AnIconSize", [](const Before&) { bbhost::Broadcast("@TuckrackSize48 2"); }},
+    {"AMove",
+     [](const Before& before) {
+         SetWindowPos(before.tabs[0], nullptr, 0, 300, 15, 38, SWP_NOZORDER | SWP_NOACTIVATE);
+     }},
+    {"ADrop",
+     [](const Before& before) {
+         SendMessageA(before.panel, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\windows\\winhlp32.exe"})), 0);
+     }},
+    {"AnIconDelete", [](const Before&) { bbhost::Broadcast("@TuckrackIconDelete 1 0"); }},
+};
+
+void PrintTo(const OwnWrite& write, std::ostream* out) { *out << write.name; }
+
+class OwnWrites : public LiveSettings, public ::testing::WithParamInterface<OwnWrite> {};
+
+TEST_P(OwnWrites, ReloadNothing) {
+    WorkAreaScope area(kScreen);
+    Start(kShelf1 + kIcon1 + kIcon2 + kShelf2, true);
+    const std::string start = ReadFileText(ModuleSettings());
+    GetParam().act(before_);
+    PumpPending();
+    ASSERT_NE(ReadFileText(ModuleSettings()), start) << "the action wrote the file";
+    bbhost::ClearRecords();
+    EXPECT_TRUE(PumpChecks(3));
+    EXPECT_TRUE(bbhost::GetRecords().reads.empty()) << "no setting was read again";
+    EXPECT_TRUE(bbhost::GetRecords().transparency.empty());
+    EXPECT_EQ(TabsInOrder(), before_.tabs);
+    EXPECT_EQ(tabsDestroyed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tuckrack, OwnWrites, ::testing::ValuesIn(kOwnWrites),
+                         [](const ::testing::TestParamInfo<OwnWrite>& info) { return std::string(info.param.name); });
+
+TEST_F(LiveSettings, AnEditJustBeforeAnOwnWriteStillShows) {
+    WorkAreaScope area(kScreen);
+    Start(kShelf1 + kShelf2);
+    WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 250\n" + kShelf2);
+    // Before any check has seen the edit, the plugin writes a key of its own.
+    bbhost::Broadcast("@TuckrackToggleAlwaysOnTop 2");
+    EXPECT_TRUE(PumpUntil([&] { return WindowRect(before_.tabs[0]).top == 250; }));
+    EXPECT_FALSE(Topmost(before_.tabs[1])) << "the toggle holds";
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf2.alwaysOnTop:"), "false");
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.y:"), "250");
+}
+
+TEST_F(LiveSettings, EndPluginEndsTheWatching) {
+    WorkAreaScope area(kScreen);
+    Start(kShelf1);
+    ASSERT_TRUE(PumpChecks(1)) << "the watch checks while the plugin runs";
+    End();
+    EXPECT_EQ(WatchWindow(), nullptr);
+    WNDCLASSA watchClass;
+    EXPECT_FALSE(GetClassInfoA(Module(), kWatchClassName, &watchClass));
+    const int checksAtEnd = watchChecks;
+
+    WriteFileText(ModuleSettings(), kShelf1 + kShelf2);
+    ownTimerFired = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 3 * kWatchIntervalMs, OwnTimer);
+    ASSERT_NE(timer, 0u);
+    EXPECT_TRUE(PumpUntil([] { return ownTimerFired; }));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(watchChecks, checksAtEnd) << "no check after the end";
+    EXPECT_TRUE(Tabs().empty());
+    EXPECT_EQ(ReadFileText(ModuleSettings()), kShelf1 + kShelf2);
+    Unload();
+    PumpPending();
+}
+
+}  // namespace
