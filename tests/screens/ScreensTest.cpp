@@ -484,4 +484,45 @@ TEST_F(Screens, ADisplayChangeShiftsTabsWithinTheirMonitor) {
         << "back at the right edge when the monitor grows again: " << Rect(WindowRect(tabs[0]));
     EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), std::to_string(rightX));
 }
+// A monitor is taken away while the plugin runs: its tab shows on the
+// nearest monitor and the file keeps its place; when the monitor comes back,
+// so does the tab, to exactly that place.
+TEST_F(Screens, ATabComesBackWhenItsMonitorDoes) {
+    ASSERT_TRUE(MultiMonitor()) << "a layout of several monitors";
+    const Monitor& second = Monitors()[1];
+    const std::string name = MonitorName(second.bounds);
+    ASSERT_FALSE(name.empty());
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof(mode);
+    ASSERT_TRUE(EnumDisplaySettingsA(name.c_str(), ENUM_CURRENT_SETTINGS, &mode));
+    const DEVMODEA attached = mode;
+    const RECT& w = second.work;
+    const int x = w.right - 15, y = (w.top + w.bottom) / 2;
+    const std::string settings = Shelf1(x, y);
+    HWND tab = StartWith(settings);
+    ASSERT_NE(tab, nullptr);
+    const RECT stored = Sized(x, y, 15, 38);
+    ASSERT_EQ(Rect(WindowRect(tab)), Rect(stored));
+
+    // Detached: no size, at its place.
+    mode.dmPelsWidth = 0;
+    mode.dmPelsHeight = 0;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_POSITION;
+    ASSERT_EQ(ChangeDisplaySettingsExA(name.c_str(), &mode, nullptr, 0, nullptr), DISP_CHANGE_SUCCESSFUL);
+    ASSERT_TRUE(PumpUntil([&] { return MonitorFromRect(&stored, MONITOR_DEFAULTTONULL) == nullptr; }))
+        << "the monitor is gone";
+    EXPECT_TRUE(PumpUntil([&] {
+        RECT shown = WindowRect(tab);
+        return MonitorFromRect(&shown, MONITOR_DEFAULTTONULL) != nullptr;
+    })) << Rect(WindowRect(tab)) << " on a present monitor";
+    EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+
+    DEVMODEA back = attached;
+    back.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_POSITION;
+    ASSERT_EQ(ChangeDisplaySettingsExA(name.c_str(), &back, nullptr, 0, nullptr), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_TRUE(PumpUntil([&] { return Rect(WindowRect(tab)) == Rect(stored); }))
+        << Rect(WindowRect(tab)) << ", not " << Rect(stored) << "; the monitor is " << Rect(MonitorBounds(name));
+    EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+}
+
 }  // namespace
