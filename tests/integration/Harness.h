@@ -48,7 +48,7 @@ Pixels Reference(HICON icon, int size, uint32_t background);
 // system's "working in the background" cursor.
 bool PicturesArriving(HWND panel);
 // Runs messages until every picture of the panel is in and painted.
-bool WaitForPictures(HWND panel, DWORD timeoutMs = 10000);
+[[nodiscard]] bool WaitForPictures(HWND panel, DWORD timeoutMs = 10000);
 
 // Top-level windows of this process with the class name.
 std::vector<HWND> WindowsOfClass(const char* className);
