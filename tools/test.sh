@@ -9,6 +9,13 @@ bash tools/setup.sh
 cmake --preset default >/dev/null
 cmake --build build -j "$(nproc)"
 
+# The fuzz targets, a short run of each, unless the arguments ask for a
+# choice of ctest's tests alone. A report fails the run, after the tests.
+fuzz_status=0
+if [ $# -eq 0 ]; then
+  bash tools/fuzz.sh "${FUZZ_SECONDS:-20}" || fuzz_status=$?
+fi
+
 export WINEPREFIX=$PWD/build/wineprefix
 # A Wine server left from the build (or an earlier run) may belong to another
 # display; the tests get their own.
@@ -19,4 +26,5 @@ if [ -n "${DISPLAY:-}" ]; then
 else
   xvfb-run -a -s "-screen 0 1280x1024x24" bash tools/ctest-on-display.sh "$@" || status=$?
 fi
+[ "$status" -ne 0 ] || status=$fuzz_status
 exit $status
