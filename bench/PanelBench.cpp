@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "HostControl.h"
+#include "HostPaint.h"
 
 namespace {
 
@@ -423,6 +424,32 @@ double TimeLabelTexture(const RECT& where) {
     ReleaseDC(nullptr, screen);
     return ms;
 }
+// The host's widest gradient: a screen-wide bar, diagonal, interlaced,
+// raised, with a border, as a toolbar of the shell is painted. A host that
+// painted pixel by pixel through GDI would take far longer than the limit.
+constexpr int kWideBarRuns = 21;
+constexpr double kWideBarLimitMs = 50.0;
+
+Figures TimeWideBar() {
+    const int width = 1280, height = 70;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ replaced = SelectObject(memory, bitmap);
+    std::vector<double> times;
+    for (int run = 0; run < kWideBarRuns; ++run) {
+        LONGLONG start = Now();
+        MakeGradient(memory, RECT{0, 0, width, height}, bbhost::GradientDiagonal, RGB(20, 40, 60), RGB(200, 220, 240),
+                     true, bbhost::BevelRaised, bbhost::BevelPosition2, 2, RGB(0, 0, 0), 1);
+        GdiFlush();
+        times.push_back(MsSince(start));
+    }
+    SelectObject(memory, replaced);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    return Summarize(times);
+}
 
 
 struct Plugin {
@@ -774,6 +801,11 @@ int main() {
     PrintGrowth("delete", delete100, delete50);
     PrintGrowth("drop", drop100, drop50);
     printf("  (delete and drop are timed until the panel is repainted)\n");
+
+    Figures wideBar = TimeWideBar();
+    printf("\n  %-34s %5s %9s %9s %9s   (ms)\n", "host", "runs", "median", "min", "max");
+    PrintRow("gradient bar 1280x70, interlaced", wideBar);
+    printf("  %-34s at most %.0f ms  %s\n", "", kWideBarLimitMs, wideBar.median <= kWideBarLimitMs ? "ok" : "over");
 
     for (const std::string& note : bench.notes) printf("note: %s\n", note.c_str());
     for (const std::string& text : boxTexts) printf("note: a message box said: %s\n", text.c_str());

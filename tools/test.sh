@@ -14,6 +14,13 @@ cmake --build build -j "$(nproc)"
 cmake --preset win64 >/dev/null
 cmake --build build64 -j "$(nproc)"
 
+# The fuzz targets, a short run of each, unless the arguments ask for a
+# choice of ctest's tests alone. A report fails the run, after the tests.
+fuzz_status=0
+if [ $# -eq 0 ]; then
+  bash tools/fuzz.sh "${FUZZ_SECONDS:-20}" || fuzz_status=$?
+fi
+
 # A Wine server left from the build (or an earlier run) may belong to another
 # display; the tests get their own.
 for build in build build64; do WINEPREFIX=$PWD/$build/wineprefix wineserver -k 2>/dev/null || true; done
@@ -34,4 +41,5 @@ if [ -n "${DISPLAY:-}" ]; then
 else
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'suites "$@"' suites "$@" || status=$?
 fi
+[ "$status" -ne 0 ] || status=$fuzz_status
 exit $status

@@ -1,9 +1,12 @@
 #include "Harness.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "core/PluginState.h"
 
 namespace {
 
@@ -63,6 +66,14 @@ LRESULT CALLBACK FailHookProc(int code, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     return CallNextHookEx(failHook, code, wParam, lParam);
+}
+
+// Top-level windows of this process (owned ones too, such as tooltip controls).
+BOOL CALLBACK CollectOfProcess(HWND window, LPARAM lParam) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(window);
+    return TRUE;
 }
 
 BOOL CALLBACK CollectOfClass(HWND window, LPARAM lParam) {
@@ -301,14 +312,35 @@ void PluginTest::SetUp() {
     bbhost::SetExtensionsFile(HostFolder() + "extensions.rc");
     bbhost::SetExecuteForReal(false);
     bbhost::ClearRecords();
+    menusBefore_ = bbhost::LiveMenuCount();
     ASSERT_TRUE(IsWindow(hostWindow)) << "the host window exists before any plugin loads";
 }
 
 void PluginTest::TearDown() {
     if (module_ && begun_ && !ended_) End();
     Unload();
-    EXPECT_TRUE(Tabs().empty()) << "no tab window outlives the plugin";
+    PumpPending();
+    ExpectNothingLeft();
     if (!HasFailure()) RemoveTree(folder_);
+}
+
+void PluginTest::ExpectNothingLeft() {
+    std::vector<HWND> windows;
+    EnumWindows(CollectOfProcess, reinterpret_cast<LPARAM>(&windows));
+    const char* pluginClasses[] = {info::kName, info::kPanelClassName, TOOLTIPS_CLASSA};
+    for (HWND window : windows) {
+        std::string name = ClassOf(window);
+        bool ofPlugin = loadedModule_ && reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == loadedModule_;
+        for (const char* pluginClass : pluginClasses) ofPlugin = ofPlugin || name == pluginClass;
+        EXPECT_FALSE(ofPlugin) << "a window of class " << name << " outlives the plugin";
+    }
+    EXPECT_EQ(bbhost::LiveMenuCount(), menusBefore_) << "every menu the plugin had the host make is deleted";
+    if (!loadedModule_) return;
+    for (const char* pluginClass : {info::kName, info::kPanelClassName}) {
+        WNDCLASSA registered;
+        EXPECT_FALSE(GetClassInfoA(loadedModule_, pluginClass, &registered))
+            << "the class " << pluginClass << " is still registered";
+    }
 }
 
 void PluginTest::UseModuleFolder(const std::string& folder) { moduleFolder_ = folder; }
@@ -318,6 +350,7 @@ void PluginTest::Load() {
     ASSERT_TRUE(CopyFileW(LongPath(BuiltDllPath()).c_str(), LongPath(target).c_str(), FALSE))
         << BuiltDllPath() << " -> " << target;
     module_ = LoadLibraryW(LongPath(target).c_str());
+    loadedModule_ = module_;
     ASSERT_NE(module_, nullptr) << "LoadLibrary " << target << " error " << GetLastError();
 }
 

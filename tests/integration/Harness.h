@@ -26,8 +26,9 @@ bool MakeFolder(const std::string& path);
 std::vector<std::string> FolderEntries(const std::string& folder);
 void RemoveTree(const std::string& path);
 
-// Runs messages until the condition holds or the time is up; the answer is the condition's.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+// Runs messages until the condition holds or the time is up; the answer is
+// the condition's, and every caller asserts it with a message.
+[[nodiscard]] bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
 // Runs the messages now waiting.
 void PumpPending();
 
@@ -47,7 +48,7 @@ Pixels Reference(HICON icon, int size, uint32_t background);
 // system's "working in the background" cursor.
 bool PicturesArriving(HWND panel);
 // Runs messages until every picture of the panel is in and painted.
-bool WaitForPictures(HWND panel, DWORD timeoutMs = 10000);
+[[nodiscard]] bool WaitForPictures(HWND panel, DWORD timeoutMs = 10000);
 
 // Top-level windows of this process with the class name.
 std::vector<HWND> WindowsOfClass(const char* className);
@@ -149,9 +150,15 @@ protected:
     std::vector<HWND> Tabs() const { return WindowsOfClass("Tuckrack"); }
 
 private:
+    // After the plugin ended and was unloaded: no window it made, no menu it
+    // had the host make, no class it registered is left.
+    void ExpectNothingLeft();
+
     std::string folder_;
     std::string moduleFolder_;
     HMODULE module_ = nullptr;
+    HMODULE loadedModule_ = nullptr;  // the last one loaded, kept past its unload
+    size_t menusBefore_ = 0;
     bool begun_ = false;
     bool ended_ = false;
 };

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -276,20 +275,6 @@ TEST(HostMakeGradient, DegenerateArgumentsAreHarmless) {
                  blue, blue, false, bbhost::BevelFlat, bbhost::BevelPosition1, 0, red, 2);
     EXPECT_EQ(canvas.At(0, 0), blue);
     EXPECT_EQ(canvas.At(19, 19), blue);
-}
-
-TEST(HostMakeGradient, PaintsAWideBarQuickly) {
-    Canvas canvas(1280, 70);
-    ASSERT_TRUE(canvas.Ready());
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) {
-        MakeGradient(canvas.Dc(), RECT{0, 0, 1280, 70}, bbhost::GradientDiagonal, RGB(20, 40, 60),
-                     RGB(200, 220, 240), true, bbhost::BevelRaised, bbhost::BevelPosition2, 2,
-                     RGB(0, 0, 0), 1);
-    }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    // Generous for a slow machine; painting pixel by pixel through GDI takes far longer.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000);
 }
 
 }  // namespace

@@ -345,7 +345,9 @@ TEST_F(IconPictures, EndPluginWithPicturesInFlightJoinsTheWorkerAndFreesEverythi
         ASSERT_TRUE(PicturesArriving(panel));
         Open(1);
         // Let the worker get going on some of them, on some cycles.
-        if (cycle % 2) PumpUntil([] { return LiveIcons().size() > 4; }, 2000);
+        if (cycle % 2) {
+            ASSERT_TRUE(PumpUntil([] { return LiveIcons().size() > 4; }, 2000)) << "the worker made pictures";
+        }
         for (HICON icon : LiveIcons()) made.push_back(icon);
         const int during = ThreadsOfThisProcess();
         End();

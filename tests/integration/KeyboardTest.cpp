@@ -171,7 +171,8 @@ TEST_F(Keyboard, ArrowsHomeAndEndMoveTheFocusAndStopAtTheEnds) {
     PressAndSee(VK_LEFT, panel, events, expected.size());
     PressKey(VK_HOME);
     expected.push_back(1);
-    PumpUntil([&] { return events.ChildrenOf(panel).size() >= expected.size(); });
+    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() >= expected.size(); }))
+        << "Home told of its move";
     PressKey(VK_UP);
     expected.push_back(2);
     PressAndSee(VK_RIGHT, panel, events, expected.size());

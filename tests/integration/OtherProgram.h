@@ -39,7 +39,7 @@ public:
     bool Start(const std::string& arguments);
     bool Finished() const;
     // Runs messages until it ends (false when it did not in time); its exit code.
-    bool Wait(DWORD timeoutMs = 20000);
+    [[nodiscard]] bool Wait(DWORD timeoutMs = 20000);
     DWORD ExitCode() const;
     DWORD Id() const { return id_; }
 

@@ -175,7 +175,7 @@ TEST_F(StyleTest, PaintWindowComposesBackgroundAndContentsInOneCopy) {
                                   100, 100, 40, 20, nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
     UpdateWindow(window);
-    ASSERT_TRUE(PumpUntil([] { return PaintedWindow::paints > 0; }));
+    ASSERT_TRUE(PumpUntil([] { return PaintedWindow::paints > 0; })) << "the window was painted";
 
     PixelBitmap copy(40, 20);
     HDC windowDc = GetDC(window);

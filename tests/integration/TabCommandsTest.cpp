@@ -14,11 +14,11 @@ bool NeedsPaint(HWND window) { return GetUpdateRect(window, nullptr, FALSE) != F
 
 // Paints everything that waits, so that a later repaint request shows.
 void SettlePaints(const std::vector<HWND>& windows) {
-    PumpUntil([&] {
+    ASSERT_TRUE(PumpUntil([&] {
         for (HWND w : windows)
             if (NeedsPaint(w)) return false;
         return true;
-    });
+    })) << "the windows painted all that waited to be painted";
 }
 
 COLORREF PixelOf(HWND window, int x, int y) {
@@ -51,7 +51,7 @@ protected:
         auto panels = WindowsOfClass("Tuckrack-Shelf");
         ASSERT_EQ(panels.size(), 1u);
         panel_ = panels[0];
-        SettlePaints({tabs_[0], tabs_[1], panel_});
+        ASSERT_NO_FATAL_FAILURE(SettlePaints({tabs_[0], tabs_[1], panel_}));
         bbhost::ClearRecords();
     }
     std::string Value(const std::string& key) { return FileValue(ModuleSettings(), key); }
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(TabCommands, TogglesFlipTheStateAndWriteTheKeyAtOnce) {
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     const struct {
         const char* command;
         const char* key;
@@ -87,7 +87,7 @@ TEST_F(TabCommands, TogglesFlipTheStateAndWriteTheKeyAtOnce) {
 }
 
 TEST_F(TabCommands, EffectsReachTheTabAndItsOpenPanel) {
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     HWND tab = tabs_[0];
 
     bbhost::Broadcast("@TuckrackToggleTransparency 1");
@@ -123,7 +123,7 @@ TEST_F(TabCommands, EffectsReachTheTabAndItsOpenPanel) {
 }
 
 TEST_F(TabCommands, SizeCommandsResizeTheNamedShelfOnly) {
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     bbhost::Broadcast("@TuckrackSize48 2");
     EXPECT_EQ(LongSide(tabs_[1]), 54);
     EXPECT_EQ(LongSide(tabs_[0]), 38);
@@ -135,10 +135,10 @@ TEST_F(TabCommands, SizeCommandsResizeTheNamedShelfOnly) {
 }
 
 TEST_F(TabCommands, RedrawRepaintsEveryShelfWithZeroOrNoNumber) {
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     for (const char* command : {"@TuckrackRedraw 0", "@TuckrackRedraw"}) {
         SCOPED_TRACE(command);
-        SettlePaints({tabs_[0], tabs_[1], panel_});
+        ASSERT_NO_FATAL_FAILURE(SettlePaints({tabs_[0], tabs_[1], panel_}));
         bbhost::Broadcast(command);
         EXPECT_TRUE(NeedsPaint(tabs_[0]));
         EXPECT_TRUE(NeedsPaint(tabs_[1]));
@@ -147,7 +147,7 @@ TEST_F(TabCommands, RedrawRepaintsEveryShelfWithZeroOrNoNumber) {
 }
 
 TEST_F(TabCommands, BorderCommandSendsOneRedrawPerObeyingTab) {
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     bbhost::Broadcast("@TuckrackToggleBorder 1");
     EXPECT_EQ(bbhost::GetRecords().broadcasts,
               (std::vector<std::string>{"@TuckrackToggleBorder 1", "@TuckrackRedraw 0"}));
@@ -163,7 +163,7 @@ TEST_F(TabCommands, BorderCommandSendsOneRedrawPerObeyingTab) {
 }
 
 TEST_F(TabCommands, TextsThatAreNotOurCommandsDoNothing) {
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     std::string before = ReadFileText(ModuleSettings());
     const std::string huge(10000, 'x');
     const std::vector<std::string> texts = {
@@ -199,7 +199,7 @@ TEST_F(TabCommands, TextsThatAreNotOurCommandsDoNothing) {
 }
 
 TEST_F(TabCommands, IconCommandsReachTheOpenPanel) {
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     bbhost::Broadcast("@TuckrackIconExecute 1 1");
     ASSERT_EQ(bbhost::GetRecords().executes.size(), 1u);
     EXPECT_EQ(bbhost::GetRecords().executes[0].file, "C:\\windows\\regedit.exe");
@@ -213,7 +213,7 @@ TEST_F(TabCommands, IconCommandsReachTheOpenPanel) {
 }
 
 TEST_F(TabCommands, ShowAndHideFollowTheHostsPlugins) {
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     bbhost::Broadcast("@BBHidePlugins");
     EXPECT_FALSE(IsWindowVisible(tabs_[0]));
     EXPECT_FALSE(IsWindowVisible(tabs_[1]));
@@ -269,7 +269,7 @@ TEST_F(TabCommands, EditSettingsOpensTheFileInTheEditor) {
 }
 
 TEST_F(TabCommands, AboutShowsTheBoxOnce) {
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     MessageBoxCatcher boxes;
     bbhost::Broadcast("@TuckrackAbout 1");
     bbhost::Broadcast("@TuckrackAbout 3");
@@ -343,13 +343,13 @@ TEST_F(TabCommands, ReconfigureBringsTheNewStyleToTheNextPaint) {
     std::string style = HostFolder() + "test.style";
     WriteFileText(style, "toolbar.button: Flat Solid\ntoolbar.button.color: #ff0000\n"
                          "toolbar.label: Flat Solid\ntoolbar.label.color: #00ff00\nborderWidth: 0\n");
-    StartTwoShelves();
+    ASSERT_NO_FATAL_FAILURE(StartTwoShelves());
     EXPECT_EQ(PixelOf(tabs_[0], 5, 5), RGB(255, 0, 0));
     EXPECT_EQ(PixelOf(panel_, 1, 1), RGB(0, 255, 0));
     WriteFileText(style, "toolbar.button: Flat Solid\ntoolbar.button.color: #0000ff\n"
                          "toolbar.label: Flat Solid\ntoolbar.label.color: #ffff00\nborderWidth: 0\n");
     bbhost::Reconfigure();
-    SettlePaints({tabs_[0], tabs_[1], panel_});
+    ASSERT_NO_FATAL_FAILURE(SettlePaints({tabs_[0], tabs_[1], panel_}));
     EXPECT_EQ(PixelOf(tabs_[0], 5, 5), RGB(0, 0, 255));
     EXPECT_EQ(PixelOf(tabs_[1], 5, 5), RGB(0, 0, 255));
     EXPECT_EQ(PixelOf(panel_, 1, 1), RGB(255, 255, 0));
@@ -369,7 +369,7 @@ TEST_F(TabCommands, TransparencyWithoutSupportStillFlipsAndWrites) {
     StyleRecord style;
     ShelfTab tab;
     ASSERT_EQ(tab.Create(plugin, style), 0);
-    SettlePaints({tab.Window()});
+    ASSERT_NO_FATAL_FAILURE(SettlePaints({tab.Window()}));
     bbhost::ClearRecords();
     HandleBroadcast(tab, "@TuckrackToggleTransparency 1");
     SendMessageA(tab.Window(), WM_NCRBUTTONUP, HTCAPTION, 0);

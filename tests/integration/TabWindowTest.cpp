@@ -26,7 +26,8 @@ LRESULT CALLBACK DragHookProc(int code, WPARAM wParam, LPARAM lParam) {
 
 void PressControl(bool down) {
     keybd_event(VK_CONTROL, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
-    PumpUntil([down] { return ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0) == down; }, 2000);
+    ASSERT_TRUE(PumpUntil([down] { return ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0) == down; }, 2000))
+        << "the system saw Ctrl " << (down ? "pressed" : "released");
 }
 
 using TabWindow = PluginTest;
@@ -99,7 +100,7 @@ TEST_F(TabDrag, CtrlDragsOnlyAClosedTab) {
     SendMessageA(tab, WM_NCLBUTTONDOWN, HTCAPTION, point);
     EXPECT_EQ(dragsStarted, 0) << "without Ctrl a press starts no drag";
 
-    PressControl(true);
+    ASSERT_NO_FATAL_FAILURE(PressControl(true));
     SendMessageA(tab, WM_NCLBUTTONDOWN, HTCAPTION, point);
     EXPECT_EQ(dragsStarted, 1) << "with Ctrl a closed tab is dragged";
 
@@ -110,8 +111,8 @@ TEST_F(TabDrag, CtrlDragsOnlyAClosedTab) {
     EXPECT_EQ(dragsStarted, 0) << "an open tab starts no drag, Ctrl or not";
     SendMessageA(tab, WM_NCLBUTTONUP, HTCAPTION, point);
     EXPECT_TRUE(WindowsOfClass("Tuckrack-Shelf").empty()) << "the next click closes it, Ctrl held";
-    PressControl(false);
     UnhookWindowsHookEx(dragHook);
+    ASSERT_NO_FATAL_FAILURE(PressControl(false));
 }
 
 // A real right-click, through the system's mouse input, brings the menu.
@@ -125,7 +126,8 @@ TEST_F(TabDrag, ARealRightClickShowsTheTabMenu) {
     PumpPending();
     mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
     mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
-    EXPECT_TRUE(PumpUntil([] { return bbhost::LastShownMenu() != nullptr; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return bbhost::LastShownMenu() != nullptr; }, 3000))
+        << "the right button's release on the tab showed a menu";
     EXPECT_EQ(bbhost::MenuTitle(bbhost::LastShownMenu()), "Tuckrack");
 }
 

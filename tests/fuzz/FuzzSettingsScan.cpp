@@ -1,0 +1,101 @@
+// The count scan and the line filter over any bytes a settings file may
+// hold, against a plain reading of the same pieces.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "settings/SettingsScan.h"
+
+namespace {
+
+// The file cut after each newline and wherever a piece reaches maxLength.
+std::vector<std::string> Pieces(const std::string& text, size_t maxLength) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        piece.push_back(c);
+        if (c == '\n' || piece.size() == maxLength) {
+            pieces.push_back(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    return pieces;
+}
+
+bool BeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// One scratch file per process, written afresh for each input.
+const std::string& ScratchPath() {
+    static const std::string path = [] {
+        const char* folder = getenv("TMPDIR");
+        std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/tuckrack-fuzz-XXXXXX";
+        int descriptor = mkstemp(&pattern[0]);
+        if (descriptor >= 0) close(descriptor);
+        return pattern;
+    }();
+    return path;
+}
+
+void WriteScratch(const std::string& text) {
+    FILE* file = fopen(ScratchPath().c_str(), "wb");
+    if (!file) abort();
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    const std::string keyStart = input.ConsumeRandomLengthString(12);
+    const std::string keyEnd = input.ConsumeRandomLengthString(12);
+    // The filter hands its judge a C string: a prefix ends at its first NUL.
+    const std::string dropPrefix = input.ConsumeRandomLengthString(12).c_str();
+    const std::string text = input.ConsumeRemainingBytesAsString();
+    WriteScratch(text);
+
+    // Keys keyStart + n + keyEnd, as the plugin counts shelves and icons.
+    const auto keyOf = [&](int n) { return n > 100000 ? std::string() : keyStart + std::to_string(n) + keyEnd; };
+    const std::vector<std::string> countPieces = Pieces(text, kCountPieceLength);
+    int expected = 0;
+    for (;;) {
+        const std::string key = keyOf(expected + 1);
+        if (key.empty()) break;
+        bool found = false;
+        for (const std::string& piece : countPieces) found = found || BeginsWith(piece, key);
+        if (!found) break;
+        ++expected;
+    }
+    const int count = CountNumberedKeys(ScratchPath().c_str(), keyOf);
+    FUZZ_CHECK(count == expected, "CountNumberedKeys gave %d, the pieces hold %d", count, expected);
+
+    // The filter keeps every piece that does not begin with dropPrefix, each ended by a newline.
+    std::string kept;
+    for (std::string piece : Pieces(text, kFilterPieceLength)) {
+        if (piece.back() != '\n') piece.push_back('\n');
+        if (dropPrefix.empty() || strncmp(piece.c_str(), dropPrefix.c_str(), dropPrefix.size()) != 0) kept += piece;
+    }
+    FILE* in = fopen(ScratchPath().c_str(), "rb");
+    char* buffer = nullptr;
+    size_t length = 0;
+    FILE* out = open_memstream(&buffer, &length);
+    if (!in || !out) abort();
+    const bool ok = FilterLines(in, out, [&](const char* piece) {
+        return !dropPrefix.empty() && strncmp(piece, dropPrefix.c_str(), dropPrefix.size()) == 0;
+    });
+    fclose(in);
+    fclose(out);
+    const std::string written(buffer, length);
+    free(buffer);
+    FUZZ_CHECK(ok, "FilterLines failed on a readable file");
+    FUZZ_CHECK(written == kept, "FilterLines wrote %zu bytes, %zu expected", written.size(), kept.size());
+    return 0;
+}
