@@ -63,7 +63,7 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
     // The panel lies beside its tab, on the same monitor, at the same scale.
     dpi = WindowDpi(tab);
     LoadStyle(style, "label");
-    LoadIconList(*this);
+    OpenIconList(*this);
     FetchPictures();
     Layout();
 

@@ -26,6 +26,8 @@ public:
     HWND tooltipWindow = nullptr;
     PluginState* plugin = nullptr;
     IconList icons;
+    // Where the tab keeps the list between openings; may be null.
+    KeptIconList* keptList = nullptr;
     int shelfNumber = 0;
     int spacing = kSpacing;
     int iconCount = 0;

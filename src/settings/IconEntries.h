@@ -3,6 +3,8 @@
 // then loaded anew.
 #pragma once
 
+#include <vector>
+
 #include "core/Text.h"
 
 struct IconEntry {
@@ -36,10 +38,28 @@ public:
     const IconEntry* At(int position) const;
 };
 
+// The five texts of each icon of a shelf as last read, kept by its tab from
+// one opening to the next. Used again only while the settings file keeps the
+// size and write time it had when they were read, and only when that write
+// lay well before the read, so that a later change within the same tick of
+// the file system's clock cannot pass for no change.
+struct KeptIconList {
+    struct Texts {
+        char text[5][kPathSize];
+    };
+    bool usable = false;
+    unsigned long long size = 0;
+    unsigned long long written = 0;
+    std::vector<Texts> entries;
+};
+
 class ShelfPanel;
 
 int CountIcons(const ShelfPanel& panel);
+// Reads the list from the file, and keeps it where the panel has a place for it.
 void LoadIconList(ShelfPanel& panel);
+// An opening: the kept list when the file is unchanged, else the file's.
+void OpenIconList(ShelfPanel& panel);
 void DeleteIconKeys(ShelfPanel& panel, int position);
 void WriteDroppedFile(ShelfPanel& panel, const char* path, int iconNumber);
 void AddShortcutKeys(ShelfPanel& panel, const char* path, int iconNumber);

@@ -125,6 +125,7 @@ void ShelfTab::OpenPanel() {
         panelOpen = false;
         return;
     }
+    panel->keptList = &keptList_;
     panel->Create(*plugin, window, alwaysOnTop, transparent, index, iconSize, maxWidth, tooltip);
 }
 

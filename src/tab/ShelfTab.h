@@ -7,6 +7,7 @@
 
 #include "core/Text.h"
 #include "tab/Monitors.h"
+#include "settings/IconEntries.h"
 #include "tab/TabGeometry.h"
 
 struct PluginState;
@@ -86,6 +87,8 @@ private:
     void Place(int left, int top);
     WorkArea WorkAreaFor(const TabPosition& position) const;
 
+    // The shelf's icon texts from one opening of its panel to the next.
+    KeptIconList keptList_;
     // The position the settings file holds, so an unmoved tab writes nothing.
     int savedX_ = 0;
     int savedY_ = 0;

@@ -204,6 +204,53 @@ TEST_F(IconPictures, AReopenTakesNothingAndAChangedFileIsTakenAtTheNextOpening) 
     EXPECT_EQ(PicturesTaken(), first + 1 + 4) << "a reconfigure takes every picture anew";
 }
 
+// The list is kept by the tab as well: a reopening of an unchanged file
+// reads no icon key from the host, and a changed file is read again.
+TEST_F(IconPictures, AReopenOfAnUnchangedFileReadsNoIconKeyAgain) {
+    WorkAreaScope area(kScreenAtZero);
+    const std::string image = IconFile("one.ico", PatternIconFile({32}));
+    WriteShelves(Shelf(1, 100, 32, {image, image, image}));
+    // Written an hour ago, as a file the user saved long before.
+    HANDLE file = CreateFileA(ModuleSettings().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME earlier;
+    GetSystemTimeAsFileTime(&earlier);
+    earlier.dwHighDateTime -= 10;
+    SetFileTime(file, nullptr, nullptr, &earlier);
+    CloseHandle(file);
+    const auto iconReads = [] {
+        int count = 0;
+        for (const auto& read : bbhost::GetRecords().reads) count += read.key.find(".icon") != std::string::npos;
+        return count;
+    };
+    const auto launchedByFirstCell = [](HWND panel) {
+        bbhost::ClearRecords();
+        SendMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(kSpacing + 16, kSpacing + 16));
+        const auto& executes = bbhost::GetRecords().executes;
+        return executes.empty() ? std::string("(none)") : executes[0].file;
+    };
+    ASSERT_EQ(Begin(), 0);
+    bbhost::ClearRecords();
+    HWND panel = Open();
+    EXPECT_GE(iconReads(), 15) << "the first opening reads every key";
+    Close();
+    bbhost::ClearRecords();
+    panel = Open();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(iconReads(), 0) << "an unchanged file is not read again";
+    EXPECT_EQ(launchedByFirstCell(panel), "C:\\apps\\tool0.exe");
+    Close();
+
+    WriteString(ModuleSettings().c_str(), "tuckrack.shelf1.icon1.command:", "C:\\apps\\changed.exe");
+    bbhost::ClearRecords();
+    panel = Open();
+    EXPECT_GE(iconReads(), 15) << "a changed file is read again";
+    EXPECT_EQ(launchedByFirstCell(panel), "C:\\apps\\changed.exe");
+    Close();
+    bbhost::ClearRecords();
+    panel = Open();
+    EXPECT_GE(iconReads(), 15) << "a file written just now is read again at every opening until it settles";
+}
+
 TEST_F(IconPictures, TwoShelvesWithTheSameImageShareOnePicture) {
     WorkAreaScope area(kScreenAtZero);
     const std::string shared = IconFile("shared.ico", PatternIconFile({32}));
