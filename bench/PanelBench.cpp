@@ -8,6 +8,7 @@
 // the real DLL's imports bind to it. It drives the plugin only as the shell
 // and the user would: exports, window messages, broadcasts and files.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ constexpr int kThickness = kIconSize + 2 * kSpacing;
 
 constexpr int kIcons = 100;
 constexpr int kOpenings = 30;      // warm ones; the cold first comes on top
+constexpr int kColdOpenings = 15;  // each after a reconfigure has emptied the kept pictures
+constexpr int kLargerSizes[] = {48, 64};
+constexpr DWORD kPicturesTimeoutMs = 20000;
 constexpr int kRepaintBlocks = 4;  // panel and floor take turns, so drift hits both alike
 constexpr int kRepaintsPerBlock = 50;
 constexpr int kChangeRuns = 21;
@@ -40,7 +45,10 @@ constexpr int kStartIconsPerShelf = 20;
 constexpr int kDropFiles = 20;
 
 constexpr double kRepaintGoal = 1.5;
-constexpr double kOpeningGoal = 2.0;
+constexpr double kReopenGoal = 1.5;
+constexpr double kFirstShownGoal = 2.0;
+constexpr double kAllInGoal = 1.2;
+constexpr double kLargerGoal = 1.0;
 
 constexpr char kTabClass[] = "Tuckrack";
 constexpr char kPanelClass[] = "Tuckrack-Shelf";
@@ -210,10 +218,11 @@ std::string GlobalKeys() {
            "tuckrack.dblClick: false\n";
 }
 
-std::string ShelfKeys(int shelf, int x, int y, const std::vector<ShelfIcon>& icons, size_t count) {
+std::string ShelfKeys(int shelf, int x, int y, const std::vector<ShelfIcon>& icons, size_t count,
+                      int iconSize = kIconSize) {
     std::string prefix = "tuckrack.shelf" + std::to_string(shelf) + ".";
     std::string text = prefix + "x: " + std::to_string(x) + "\n" + prefix + "y: " + std::to_string(y) + "\n" +
-                       prefix + "iconSize: " + std::to_string(kIconSize) + "\n" + prefix + "maxWidth: false\n" +
+                       prefix + "iconSize: " + std::to_string(iconSize) + "\n" + prefix + "maxWidth: false\n" +
                        prefix + "transparent: false\n" + prefix + "alwaysOnTop: true\n" + prefix +
                        "glueWindow: true\n";
     for (size_t i = 0; i < count && i < icons.size(); ++i) {
@@ -403,6 +412,35 @@ double TimeFloorOpening(const std::vector<ShelfIcon>& shelf, const RECT& where) 
     return ms;
 }
 
+// The least a reopening must do once the pictures are kept: a window of the
+// panel's size with one tooltip tool per icon, painted from kept icons.
+double TimeKeptFloor(FloorPicture& picture, const RECT& where) {
+    PumpPending();
+    floorPicture = &picture;
+    LONGLONG start = Now();
+    HWND window = CreateFloorWindow(where);
+    HWND tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    char text[] = "tool";
+    for (int i = 0; i < static_cast<int>(picture.icons.size()); ++i) {
+        TOOLINFOA tool = {};
+        tool.cbSize = TTTOOLINFOA_V1_SIZE;
+        tool.hwnd = window;
+        tool.uId = static_cast<UINT_PTR>(i);
+        tool.rect = {kSpacing + i * kStep, kSpacing, kSpacing + i * kStep + kIconSize, kSpacing + kIconSize};
+        tool.lpszText = text;
+        SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    UpdateWindow(window);
+    GdiFlush();
+    double ms = MsSince(start);
+    DestroyWindow(window);
+    floorPicture = nullptr;
+    PumpPending();
+    return ms;
+}
+
 // The host's label texture alone, into a bitmap of the panel's size: part of
 // every panel paint, not of the floor; printed so an "over" can be read.
 double TimeLabelTexture(const RECT& where) {
@@ -509,6 +547,60 @@ struct Bench {
             panel = nullptr;
         }
         return ms;
+    }
+
+    // Whether the panel still waits for pictures: its pointer says so.
+    static bool PicturesArriving(HWND panel) {
+        SendMessageA(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor() == LoadCursorA(nullptr, IDC_APPSTARTING);
+    }
+
+    // An opening with no picture kept: until the panel is painted, and until
+    // its last picture is in and painted.
+    bool TimeColdOpening(double& shown, double& allIn) {
+        ClosePanel();
+        bbhost::Reconfigure();
+        PumpPending();
+        LONGLONG start = Now();
+        ClickTab(tab);
+        HWND panel = Panel();
+        if (panel) UpdateWindow(panel);
+        GdiFlush();
+        shown = MsSince(start);
+        if (!Painted(panel)) {
+            Note("a click did not leave an open, painted panel");
+            return false;
+        }
+        while (PicturesArriving(panel) && MsSince(start) < kPicturesTimeoutMs) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+            PumpPending();
+        }
+        UpdateWindow(panel);
+        GdiFlush();
+        allIn = MsSince(start);
+        if (PicturesArriving(panel)) {
+            Note("pictures were still arriving after the time-out");
+            return false;
+        }
+        return true;
+    }
+
+    // Cold openings at a size, each followed by the floors, so that both
+    // meet the same load of the machine.
+    template <typename Floors>
+    void TimeColdOpenings(int iconSize, std::vector<double>& shown, std::vector<double>& allIn, Floors floors) {
+        ClosePanel();
+        WriteFileText(settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, icons, kIcons, iconSize));
+        for (int run = 0; run < kColdOpenings; ++run) {
+            double panelShown = 0, picturesIn = 0;
+            if (!TimeColdOpening(panelShown, picturesIn)) break;
+            shown.push_back(panelShown);
+            allIn.push_back(picturesIn);
+            ClosePanel();
+            floors();
+        }
+        ClosePanel();
+        WriteFileText(settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, icons, kIcons));
     }
 
     void ClosePanel() {
@@ -714,14 +806,19 @@ int main() {
     // edge; the floor uses the panel's own rectangle once it has one.
     RECT panelRect = {tabRect.right, tabRect.top, tabRect.right + kSpacing + kIcons * kStep, tabRect.top + kThickness};
 
-    // Openings: the first extracts every icon for the first time in the process.
-    std::vector<double> openings, floorOpenings;
+    // Openings: the first extracts every icon for the first time in the
+    // process; the later ones find them kept.
+    std::vector<double> openings, floorOpenings, keptFloors;
     double cold = 0;
     HWND panel = nullptr;
     cold = bench.TimeOpening(panel);
     bool opens = panel != nullptr;
     if (opens) panelRect = WindowRect(panel);
     bench.ClosePanel();
+    FloorPicture kept;
+    kept.width = Width(panelRect);
+    kept.height = Height(panelRect);
+    kept.icons = ExtractAll(bench.icons);
     for (int run = 0; run < kOpenings; ++run) {
         if (opens) {
             double ms = bench.TimeOpening(panel);
@@ -729,7 +826,24 @@ int main() {
             bench.ClosePanel();
         }
         floorOpenings.push_back(TimeFloorOpening(bench.icons, panelRect));
+        keptFloors.push_back(TimeKeptFloor(kept, panelRect));
     }
+
+    // First openings, with nothing kept, at the bench size and the larger
+    // ones; the floors are the old 32-pixel extraction's.
+    struct ColdBlock {
+        int size;
+        std::vector<double> shown, allIn, floor, keptFloor;
+    };
+    std::vector<ColdBlock> coldBlocks = {{kIconSize, {}, {}, {}, {}}};
+    for (int size : kLargerSizes) coldBlocks.push_back({size, {}, {}, {}, {}});
+    if (opens)
+        for (ColdBlock& block : coldBlocks)
+            bench.TimeColdOpenings(block.size, block.shown, block.allIn, [&] {
+                block.floor.push_back(TimeFloorOpening(bench.icons, panelRect));
+                block.keptFloor.push_back(TimeKeptFloor(kept, panelRect));
+            });
+    DestroyAll(kept.icons);
 
     // Repaints: the panel and its floor take turns in blocks, each alone on the screen.
     std::vector<double> repaints, floorRepaints, textures;
@@ -772,6 +886,7 @@ int main() {
     Figures start5 = TimeStarts(bench, kStartShelves / 2, dll);
 
     Figures opening = Summarize(openings), floorOpening = Summarize(floorOpenings);
+    Figures keptFloor = Summarize(keptFloors);
     Figures repaint = Summarize(repaints), floorRepaint = Summarize(floorRepaints), texture = Summarize(textures);
 
     printf("tab %ld,%ld %dx%d; panel %ld,%ld %dx%d%s\n\n", tabRect.left, tabRect.top, Width(tabRect), Height(tabRect),
@@ -780,15 +895,33 @@ int main() {
 
     printf("  %-34s %5s %9s %9s %9s   (ms)\n", "", "runs", "median", "min", "max");
     if (opens) printf("  %-34s %5u %9.3f\n", "opening, first (cold)", 1u, cold);
-    PrintRow("opening (warm)", opening);
+    PrintRow("reopening (pictures kept)", opening);
+    PrintRow("  floor: window, tooltips, paint", keptFloor);
     PrintRow("  floor: window, extract, paint", floorOpening);
+    for (const ColdBlock& block : coldBlocks) {
+        std::string at = " at " + std::to_string(block.size) + " px";
+        PrintRow(("first opening" + at + ": shown").c_str(), Summarize(block.shown));
+        PrintRow(("first opening" + at + ": all in").c_str(), Summarize(block.allIn));
+        PrintRow("  floor: window, extract 32 px, paint", Summarize(block.floor));
+        PrintRow("  floor: window, tooltips, paint", Summarize(block.keptFloor));
+    }
     PrintRow("repaint", repaint);
     PrintRow("  floor: draw icons, one BitBlt", floorRepaint);
     PrintRow("  for reference: label texture", texture);
     printf("\n  %-20s %9s %9s %7s\n", "goal", "median", "floor", "ratio");
     PrintGoal("repaint", repaint, floorRepaint, kRepaintGoal);
-    PrintGoal("opening", opening, floorOpening, kOpeningGoal);
-
+    PrintGoal("reopening", opening, keptFloor, kReopenGoal);
+    for (const ColdBlock& block : coldBlocks) {
+        std::string at = " " + std::to_string(block.size);
+        if (block.size == kIconSize) {
+            PrintGoal(("first:" + at + " shown").c_str(), Summarize(block.shown), Summarize(block.keptFloor),
+                      kFirstShownGoal);
+            PrintGoal(("first:" + at + " all in").c_str(), Summarize(block.allIn), Summarize(block.floor), kAllInGoal);
+        } else {
+            PrintGoal(("first:" + at + " all in").c_str(), Summarize(block.allIn), Summarize(block.floor),
+                      kLargerGoal);
+        }
+    }
     printf("\n  %-34s %5s %9s %9s %9s   (ms)\n", "", "runs", "median", "min", "max");
     PrintRow("start, 10 shelves x 20 icons", start10);
     PrintRow("start, 5 shelves x 20 icons", start5);

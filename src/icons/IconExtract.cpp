@@ -20,20 +20,6 @@ constexpr size_t kGroupEntrySize = 14;  // GRPICONDIRENTRY
 constexpr WORD kIconKind = 1;
 constexpr size_t kGroupNameSize = 256;
 
-class LibraryHandle {
-public:
-    explicit LibraryHandle(HMODULE module) : module_(module) {}
-    ~LibraryHandle() {
-        if (module_) FreeLibrary(module_);
-    }
-    LibraryHandle(const LibraryHandle&) = delete;
-    LibraryHandle& operator=(const LibraryHandle&) = delete;
-    HMODULE Get() const { return module_; }
-
-private:
-    HMODULE module_;
-};
-
 class FileHandle {
 public:
     explicit FileHandle(HANDLE file) : file_(file) {}
@@ -280,19 +266,38 @@ FileStamp StampOf(const char* file) {
     return ResolveImageFile(file, full) ? StampOfPath(full) : FileStamp{};
 }
 
-HICON ExtractPicture(const char* file, int index, int size) {
+HICON PictureReader::Extract(const char* file, int index, int size, const FileStamp& stamp) {
     if (index == kCountMarker || size <= 0) return nullptr;
     char full[kPathSize];
     if (!ResolveImageFile(file, full)) return nullptr;
+    if (module_ && stamp.found && stamp == stamp_ && _stricmp(full, path_) == 0)
+        return FromGroup(module_, FindGroup(module_, index), size);
+    Release();
     std::vector<BYTE> icon = ReadIconFile(full);
     if (!icon.empty()) return FromIconFile(icon, index, size);
-    LibraryHandle module(LoadLibraryExA(full, nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    if (module.Get()) return FromGroup(module.Get(), FindGroup(module.Get(), index), size);
+    module_ = LoadLibraryExA(full, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module_) {
+        CopyText(path_, full);
+        stamp_ = stamp;
+        return FromGroup(module_, FindGroup(module_, index), size);
+    }
     // Any other kind of file the system knows icons in.
     HICON picture = nullptr;
     UINT id = 0;
     if (PrivateExtractIconsA(full, index, size, size, &picture, &id, 1, LR_DEFAULTCOLOR) != 1) return nullptr;
     return picture;
+}
+
+void PictureReader::Release() {
+    if (module_) FreeLibrary(module_);
+    module_ = nullptr;
+    path_[0] = '\0';
+    stamp_ = FileStamp();
+}
+
+HICON ExtractPicture(const char* file, int index, int size) {
+    PictureReader reader;
+    return reader.Extract(file, index, size, StampOf(file));
 }
 
 HICON ModulePicture(HMODULE module, int id, int size) {

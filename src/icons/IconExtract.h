@@ -15,10 +15,30 @@
 bool ResolveImageFile(const char* file, char (&full)[kPathSize]);
 FileStamp StampOf(const char* file);
 
-// The picture of icon index in file at size pixels, owned by the caller;
-// null when the file has no such icon. A negative index names a resource id;
-// -1 never names a picture (it is the count marker of the system's
-// extraction functions).
+// Takes pictures one after another. A program or DLL stays mapped while the
+// next picture comes from the same, unchanged file, as the icons of one
+// shelf often do; Release lets go of it.
+class PictureReader {
+public:
+    PictureReader() = default;
+    ~PictureReader() { Release(); }
+    PictureReader(const PictureReader&) = delete;
+    PictureReader& operator=(const PictureReader&) = delete;
+
+    // The picture of icon index in file at size pixels, owned by the caller;
+    // null when the file has no such icon. A negative index names a resource
+    // id; -1 never names a picture (it is the count marker of the system's
+    // extraction functions). stamp is the file's as the caller saw it.
+    HICON Extract(const char* file, int index, int size, const FileStamp& stamp);
+    void Release();
+
+private:
+    HMODULE module_ = nullptr;
+    char path_[kPathSize] = {};
+    FileStamp stamp_;
+};
+
+// One picture on its own.
 HICON ExtractPicture(const char* file, int index, int size);
 // One of a loaded module's own icons, by resource id, at size pixels.
 HICON ModulePicture(HMODULE module, int id, int size);

@@ -106,6 +106,7 @@ bool IconWorker::NextJob(Job& job) {
 }
 
 void IconWorker::Run() {
+    PictureReader reader;
     Job job;
     while (NextJob(job)) {
         Result result;
@@ -113,13 +114,16 @@ void IconWorker::Run() {
         // The stamp is taken before the picture: a file that changes meanwhile
         // then shows a newer stamp at the next load and is taken again.
         result.stamp = StampOf(job.file.c_str());
-        result.picture = ExtractPicture(job.file.c_str(), job.index, job.size);
-        bool first;
+        result.picture = reader.Extract(job.file.c_str(), job.index, job.size, result.stamp);
+        bool first, idle;
         {
             Locked locked(lock_);
             first = results_.empty();
             results_.push_back(result);
+            idle = jobs_.empty();
         }
+        // No file stays open while there is nothing to do.
+        if (idle) reader.Release();
         // Once per batch: the panels' thread takes every waiting result at once.
         if (first) PostMessageA(notify_, message_, 0, 0);
     }

@@ -50,7 +50,7 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
     // The panel lies beside its tab, on the same monitor, at the same scale.
     dpi = WindowDpi(tab);
     LoadStyle(style, "label");
-    iconCount = LoadIconList(plugin->settingsPath, shelfNumber, icons);
+    iconCount = OpenIconList(plugin->settingsPath, shelfNumber, icons, keptList);
     FetchPictures();
     Layout();
 
@@ -184,7 +184,7 @@ void ShelfPanel::DeleteIcon(int position) {
 }
 
 void ShelfPanel::Reload() {
-    iconCount = LoadIconList(plugin->settingsPath, shelfNumber, icons);
+    iconCount = LoadIconList(plugin->settingsPath, shelfNumber, icons, keptList);
     ResizeInPlace();
     KeepFocusInList();
     if (window) NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);

@@ -31,6 +31,8 @@ public:
     void Create(PluginState& plugin, HWND tabWindow, bool alwaysOnTop, bool transparent, int shelfNumber,
                 int iconSize, bool maxWidth, bool tooltips);
     void Destroy();
+    // Where the list is kept from one opening to the next (before Create).
+    void KeepListIn(KeptIconList* kept) { keptList = kept; }
 
     HWND Window() const { return window; }
     void SetIconSize(int size);
@@ -117,6 +119,8 @@ private:
     HWND tooltipWindow = nullptr;
     PluginState* plugin = nullptr;
     IconList icons;
+    // Where the tab keeps the list between openings; may be null.
+    KeptIconList* keptList = nullptr;
     int shelfNumber = 0;
     int iconCount = 0;
     int width = 0;

@@ -20,6 +20,32 @@ constexpr int kCommand = 0;
 constexpr int kParams = 1;
 constexpr int kTooltip = 4;
 
+// A settings file this much older than the moment it is read cannot change
+// again within the same tick of its write time (100 ns units).
+constexpr unsigned long long kSettledAge = 2ULL * 10000000ULL;
+
+struct SettingsStamp {
+    bool found = false;
+    bool settled = false;
+    unsigned long long size = 0;
+    unsigned long long written = 0;
+};
+
+unsigned long long Join(DWORD high, DWORD low) { return static_cast<unsigned long long>(high) << 32 | low; }
+
+SettingsStamp StampOfSettings(const char* path) {
+    SettingsStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return stamp;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    stamp.found = true;
+    stamp.size = Join(data.nFileSizeHigh, data.nFileSizeLow);
+    stamp.written = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    stamp.settled = stamp.written + kSettledAge < Join(now.dwHighDateTime, now.dwLowDateTime);
+    return stamp;
+}
+
 // A shortcut's texts are the outside world's: a line break in one would
 // start a settings line of its own.
 void KeepOnOneLine(char* text) {
@@ -34,17 +60,45 @@ int CountIcons(const char* settingsPath, int shelf) {
                              [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
 }
 
-int LoadIconList(const char* path, int shelf, IconList& list) {
+int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept) {
+    const SettingsStamp stamp = kept ? StampOfSettings(path) : SettingsStamp();
+    if (kept) {
+        kept->usable = false;
+        kept->entries.clear();
+    }
     int count = CountIcons(path, shelf);
     list.Clear();
     int loaded = 0;
+    bool whole = true;
     for (int n = 1; n <= count; ++n) {
         // The host's text lives only until its next read: each is copied first.
-        char texts[5][kPathSize];
-        for (int key = 0; key < 5; ++key) CopyText(texts[key], ReadString(path, KeyText(kIconKeys[key], shelf, n), ""));
+        KeptIconList::Texts texts;
+        for (int key = 0; key < 5; ++key)
+            CopyText(texts.text[key], ReadString(path, KeyText(kIconKeys[key], shelf, n), ""));
         // An entry that cannot be had is left out; the count follows the list.
-        if (list.Append(texts[0], texts[1], texts[2], texts[3], texts[4])) ++loaded;
+        if (list.Append(texts.text[0], texts.text[1], texts.text[2], texts.text[3], texts.text[4]))
+            ++loaded;
+        else
+            whole = false;
+        if (kept) kept->entries.push_back(texts);
     }
+    if (kept && whole && stamp.found && stamp.settled) {
+        kept->usable = true;
+        kept->size = stamp.size;
+        kept->written = stamp.written;
+    }
+    return loaded;
+}
+
+int OpenIconList(const char* path, int shelf, IconList& list, KeptIconList* kept) {
+    if (!kept || !kept->usable) return LoadIconList(path, shelf, list, kept);
+    const SettingsStamp stamp = StampOfSettings(path);
+    if (!stamp.found || stamp.size != kept->size || stamp.written != kept->written)
+        return LoadIconList(path, shelf, list, kept);
+    list.Clear();
+    int loaded = 0;
+    for (const KeptIconList::Texts& texts : kept->entries)
+        if (list.Append(texts.text[0], texts.text[1], texts.text[2], texts.text[3], texts.text[4])) ++loaded;
     return loaded;
 }
 

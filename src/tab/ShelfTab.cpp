@@ -124,6 +124,7 @@ void ShelfTab::OpenPanel() {
     // Without memory for the panel the shelf simply stays closed.
     panel.reset(new (std::nothrow) ShelfPanel);
     if (!panel) return;
+    panel->KeepListIn(&keptList_);
     panel->Create(*plugin, window, alwaysOnTop, transparent, shelfNumber, iconSize, maxWidth, tooltip);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Monitors.h"
 #include "core/Text.h"
+#include "settings/IconEntries.h"
 #include "tab/TabGeometry.h"
 
 struct PluginState;
@@ -94,6 +95,8 @@ private:
     bool hotKeyRegistered = false;
     // The window in front before the keyboard opened the shelf.
     HWND previousForeground = nullptr;
+    // The shelf's icon texts from one opening of its panel to the next.
+    KeptIconList keptList_;
     // The position the settings file holds, so an unmoved tab writes nothing.
     int savedX_ = 0;
     int savedY_ = 0;

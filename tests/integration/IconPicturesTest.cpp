@@ -155,20 +155,23 @@ TEST_F(IconPictures, AReopenTakesNothingAndAChangedFileIsTakenAtTheNextOpening) 
     WorkAreaScope area(kScreenAtZero);
     const std::string red = IconFile("changing.ico", SolidIconFile({32, 48}, 0xD02020));
     IconFile("other.ico", PatternIconFile({48}));
-    WriteShelves(Shelf(1, 100, 48,
-                       {red, Folder() + "other.ico", Dll() + ",0", Dll() + ",-104", Folder() + "missing.ico", red}));
+    // A DLL of icons that is not the loaded module, whose own icons are not counted.
+    const std::string icons = Folder() + "icons.dll";
     LoadAndWatch();
+    ASSERT_TRUE(CopyFileA(Dll().c_str(), icons.c_str(), FALSE));
+    WriteShelves(Shelf(1, 100, 48,
+                       {red, Folder() + "other.ico", icons + ",0", icons + ",-104", Folder() + "missing.ico", red}));
     ASSERT_EQ(Begin(), 0);
     HWND panel = Open();
     ASSERT_TRUE(WaitForPictures(panel));
-    const int first = PictureFilesOpened();
-    EXPECT_EQ(first, 4) << "once per picture: both .ico files and the DLL for each of its two icons";
+    const int first = PicturesTaken();
+    EXPECT_EQ(first, 4) << "once per picture: both .ico files and two icons of the DLL";
     Close();
     panel = Open();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(PicturesArriving(panel)) << "every picture was kept";
     UpdateWindow(panel);
-    EXPECT_EQ(PictureFilesOpened(), first) << "a reopen opens no picture file";
+    EXPECT_EQ(PicturesTaken(), first) << "a reopen takes no picture";
     std::string why;
     EXPECT_TRUE(CellIs(panel, 48, 0, Solid(0xD02020), why)) << why;
 
@@ -185,20 +188,67 @@ TEST_F(IconPictures, AReopenTakesNothingAndAChangedFileIsTakenAtTheNextOpening) 
         UpdateWindow(panel);
     }
     PumpPending();
-    EXPECT_EQ(PictureFilesOpened(), first) << "a paint never looks at a file";
+    EXPECT_EQ(PicturesTaken(), first) << "a paint never takes a picture";
     EXPECT_TRUE(CellIs(panel, 48, 0, Solid(0xD02020), why)) << "still the picture of this opening: " << why;
 
     Close();
     panel = Open();
     ASSERT_TRUE(WaitForPictures(panel));
-    EXPECT_EQ(PictureFilesOpened(), first + 1) << "the changed file, once for both of its icons";
+    EXPECT_EQ(PicturesTaken(), first + 1) << "the changed file, once for both of its icons";
     EXPECT_TRUE(CellIs(panel, 48, 0, Solid(0x20D020), why)) << why;
     EXPECT_TRUE(CellIs(panel, 48, 5, Solid(0x20D020), why)) << why;
     EXPECT_TRUE(CellIs(panel, 48, 1, Pattern(48), why)) << why;
 
     bbhost::Reconfigure();
     ASSERT_TRUE(WaitForPictures(panel));
-    EXPECT_EQ(PictureFilesOpened(), first + 1 + 4) << "a reconfigure takes every picture anew";
+    EXPECT_EQ(PicturesTaken(), first + 1 + 4) << "a reconfigure takes every picture anew";
+}
+
+// The list is kept by the tab as well: a reopening of an unchanged file
+// reads no icon key from the host, and a changed file is read again.
+TEST_F(IconPictures, AReopenOfAnUnchangedFileReadsNoIconKeyAgain) {
+    WorkAreaScope area(kScreenAtZero);
+    const std::string image = IconFile("one.ico", PatternIconFile({32}));
+    WriteShelves(Shelf(1, 100, 32, {image, image, image}));
+    // Written an hour ago, as a file the user saved long before.
+    HANDLE file = CreateFileA(ModuleSettings().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME earlier;
+    GetSystemTimeAsFileTime(&earlier);
+    earlier.dwHighDateTime -= 10;
+    SetFileTime(file, nullptr, nullptr, &earlier);
+    CloseHandle(file);
+    const auto iconReads = [] {
+        int count = 0;
+        for (const auto& read : bbhost::GetRecords().reads) count += read.key.find(".icon") != std::string::npos;
+        return count;
+    };
+    const auto launchedByFirstCell = [](HWND panel) {
+        bbhost::ClearRecords();
+        SendMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(kSpacing + 16, kSpacing + 16));
+        const auto& executes = bbhost::GetRecords().executes;
+        return executes.empty() ? std::string("(none)") : executes[0].file;
+    };
+    ASSERT_EQ(Begin(), 0);
+    bbhost::ClearRecords();
+    HWND panel = Open();
+    EXPECT_GE(iconReads(), 15) << "the first opening reads every key";
+    Close();
+    bbhost::ClearRecords();
+    panel = Open();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(iconReads(), 0) << "an unchanged file is not read again";
+    EXPECT_EQ(launchedByFirstCell(panel), "C:\\apps\\tool0.exe");
+    Close();
+
+    WriteString(ModuleSettings().c_str(), "tuckrack.shelf1.icon1.command:", "C:\\apps\\changed.exe");
+    bbhost::ClearRecords();
+    panel = Open();
+    EXPECT_GE(iconReads(), 15) << "a changed file is read again";
+    EXPECT_EQ(launchedByFirstCell(panel), "C:\\apps\\changed.exe");
+    Close();
+    bbhost::ClearRecords();
+    panel = Open();
+    EXPECT_GE(iconReads(), 15) << "a file written just now is read again at every opening until it settles";
 }
 
 TEST_F(IconPictures, TwoShelvesWithTheSameImageShareOnePicture) {
@@ -212,12 +262,12 @@ TEST_F(IconPictures, TwoShelvesWithTheSameImageShareOnePicture) {
     HWND two = Open(1);
     ASSERT_TRUE(WaitForPictures(one));
     ASSERT_TRUE(WaitForPictures(two));
-    EXPECT_EQ(PictureFilesOpened(), 1) << "one picture for three cells on two shelves";
+    EXPECT_EQ(PicturesTaken(), 1) << "one picture for three cells on two shelves";
     std::string why;
     EXPECT_TRUE(CellIs(two, 32, 0, Pattern(32), why)) << why;
     HWND three = Open(2);
     ASSERT_TRUE(WaitForPictures(three));
-    EXPECT_EQ(PictureFilesOpened(), 2) << "another size is another picture";
+    EXPECT_EQ(PicturesTaken(), 2) << "another size is another picture";
 }
 
 TEST_F(IconPictures, TheCacheKeepsAtMostItsBoundLeastRecentlyUsedOutFirst) {
@@ -242,12 +292,12 @@ TEST_F(IconPictures, TheCacheKeepsAtMostItsBoundLeastRecentlyUsedOutFirst) {
         ASSERT_TRUE(WaitForPictures(panel, 60000));
         Close(shelf);
     }
-    EXPECT_EQ(PictureFilesOpened(), kShelves * kPerShelf);
+    EXPECT_EQ(PicturesTaken(), kShelves * kPerShelf);
     const size_t moduleIcons = 2;  // 103 and 104 at 16
     EXPECT_EQ(LiveIcons().size(), kBound + moduleIcons) << "with every panel closed only the cache holds pictures";
     HWND panel = Open(0);
     ASSERT_TRUE(WaitForPictures(panel, 60000));
-    EXPECT_EQ(PictureFilesOpened(), kShelves * kPerShelf + (kShelves * kPerShelf - kBound))
+    EXPECT_EQ(PicturesTaken(), kShelves * kPerShelf + (kShelves * kPerShelf - kBound))
         << "the first shelf's oldest pictures went first, and only they are taken again";
 }
 

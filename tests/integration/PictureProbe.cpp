@@ -6,19 +6,18 @@
 
 namespace {
 
-std::atomic<int> filesOpened{0};
+std::atomic<int> taken{0};
+// The watched module's image: resources inside it are its own icons.
+const BYTE* moduleStart = nullptr;
+const BYTE* moduleEnd = nullptr;
 std::mutex iconsLock;
 std::set<HICON> icons;
 
-using CreateFileFn = HANDLE(WINAPI*)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
-using LoadLibraryExFn = HMODULE(WINAPI*)(LPCSTR, HANDLE, DWORD);
 using FromResourceFn = HICON(WINAPI*)(PBYTE, DWORD, BOOL, DWORD, int, int, UINT);
 using IndirectFn = HICON(WINAPI*)(PICONINFO);
 using PrivateExtractFn = UINT(WINAPI*)(LPCSTR, int, int, int, HICON*, UINT*, UINT, UINT);
 using DestroyIconFn = BOOL(WINAPI*)(HICON);
 
-CreateFileFn realCreateFile = CreateFileA;
-LoadLibraryExFn realLoadLibraryEx = LoadLibraryExA;
 FromResourceFn realFromResource = CreateIconFromResourceEx;
 IndirectFn realIndirect = CreateIconIndirect;
 PrivateExtractFn realPrivateExtract = PrivateExtractIconsA;
@@ -30,25 +29,10 @@ void Made(HICON icon) {
     icons.insert(icon);
 }
 
-bool EndsWith(const char* text, const char* tail) {
-    size_t length = strlen(text), tailLength = strlen(tail);
-    return length >= tailLength && _stricmp(text + length - tailLength, tail) == 0;
-}
-
-HANDLE WINAPI WatchedCreateFile(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                                DWORD disposition, DWORD flags, HANDLE templateFile) {
-    if (name && EndsWith(name, ".ico")) ++filesOpened;
-    return realCreateFile(name, access, share, security, disposition, flags, templateFile);
-}
-
-HMODULE WINAPI WatchedLoadLibraryEx(LPCSTR name, HANDLE file, DWORD flags) {
-    if (flags & LOAD_LIBRARY_AS_DATAFILE) ++filesOpened;
-    return realLoadLibraryEx(name, file, flags);
-}
-
 HICON WINAPI WatchedFromResource(PBYTE bits, DWORD size, BOOL icon, DWORD version, int width, int height,
                                  UINT flags) {
     HICON made = realFromResource(bits, size, icon, version, width, height, flags);
+    if (bits < moduleStart || bits >= moduleEnd) ++taken;
     Made(made);
     return made;
 }
@@ -62,6 +46,7 @@ HICON WINAPI WatchedIndirect(PICONINFO info) {
 UINT WINAPI WatchedPrivateExtract(LPCSTR file, int index, int width, int height, HICON* out, UINT* ids, UINT count,
                                   UINT flags) {
     UINT got = realPrivateExtract(file, index, width, height, out, ids, count, flags);
+    ++taken;
     if (out && got != 0xFFFFFFFF)
         for (UINT n = 0; n < got && n < count; ++n) Made(out[n]);
     return got;
@@ -106,20 +91,22 @@ void* Address(F function) {
 }  // namespace
 
 void WatchPictures(HMODULE module) {
-    filesOpened = 0;
+    taken = 0;
+    auto* base = reinterpret_cast<const BYTE*>(module);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    moduleStart = base;
+    moduleEnd = base + nt->OptionalHeader.SizeOfImage;
     {
         std::lock_guard<std::mutex> locked(iconsLock);
         icons.clear();
     }
-    Replace(module, "CreateFileA", Address(WatchedCreateFile));
-    Replace(module, "LoadLibraryExA", Address(WatchedLoadLibraryEx));
     Replace(module, "CreateIconFromResourceEx", Address(WatchedFromResource));
     Replace(module, "CreateIconIndirect", Address(WatchedIndirect));
     Replace(module, "PrivateExtractIconsA", Address(WatchedPrivateExtract));
     Replace(module, "DestroyIcon", Address(WatchedDestroyIcon));
 }
 
-int PictureFilesOpened() { return filesOpened; }
+int PicturesTaken() { return taken; }
 
 std::set<HICON> LiveIcons() {
     std::lock_guard<std::mutex> locked(iconsLock);
