@@ -21,21 +21,29 @@ log=$build/Testing/ctest-output.log
 mkdir -p "$build/Testing"
 
 # A failing test fails the run. The one exception: a test whose process was
-# killed by a signal (Wine itself crashing, not the test failing) runs once
-# more, and the summary says so loudly.
+# killed by a signal, or that Wine could not start at all (Wine itself
+# failing, not the test: no line of the test ran), runs once more, and the
+# summary says so loudly.
 set +e
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300 "${selection[@]}" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 if [ "$status" -ne 0 ]; then
   # ctest marks a test that died from a signal "***Exception: <signal>".
-  mapfile -t killed < <(sed -n -E 's/^.*Test +#[0-9]+: ([^ ]+) \.*\*\*\*Exception: .*$/\1/p' "$log" | sort -u)
+  # Wine's start.exe says "ShellExecuteEx failed" when it could not start the
+  # program; ctest shows that as the failed test's only output.
+  mapfile -t killed < <({
+    sed -n -E 's/^.*Test +#[0-9]+: ([^ ]+) \.*\*\*\*Exception: .*$/\1/p' "$log"
+    awk '/Test +#[0-9]+: .*\*\*\*Failed/ { name = $0; sub(/^.*Test +#[0-9]+: /, "", name); sub(/ .*$/, "", name); next }
+         /^ *(Start +[0-9]+:|[0-9]+\/[0-9]+ Test)/ { name = "" }
+         name != "" && /ShellExecuteEx failed/ { print name; name = "" }' "$log"
+  } | sort -u)
   mapfile -t failed < <(sed -E 's/^[0-9]+://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | sort -u)
   others=$(comm -23 <(printf '%s\n' "${failed[@]}") <(printf '%s\n' "${killed[@]}") | grep -c . || true)
   if [ "${#killed[@]}" -gt 0 ]; then
     echo
     echo "################################################################"
-    echo "# KILLED BY A SIGNAL, RUN ONCE MORE: ${killed[*]}"
+    echo "# KILLED BY A SIGNAL OR NEVER STARTED, RUN ONCE MORE: ${killed[*]}"
     echo "################################################################"
     pattern=$(printf '^%s$|' "${killed[@]}" | sed -e 's/\./\\./g' -e 's/|$//')
     rerun=0
