@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "access/AccessibleQuery.h"
+#include "access/ShelfAccessible.h"
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
 #include "settings/SettingsWatch.h"
@@ -320,6 +322,8 @@ LRESULT CALLBACK ShelfPanel::ClassProc(HWND window, UINT message, WPARAM wParam,
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         return TRUE;
     }
+    // Whatever became of the record, the window's accessible object ends with it.
+    if (message == WM_NCDESTROY) RetireAccessible(window);
     auto* panel = reinterpret_cast<ShelfPanel*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!panel) return DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
@@ -388,6 +392,12 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case kPanelLaunch:
             LaunchIcon(static_cast<int>(wParam));
             return 0;
+        case WM_GETOBJECT:
+            return AnswerGetObject(hwnd, wParam, lParam);
+        case kAccessibleQuery:
+            if (wParam != kAccessibleQueryTag || !lParam) return 0;
+            AnswerAccessible(*reinterpret_cast<AccessibleQuery*>(lParam));
+            return kAccessibleAnswered;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

@@ -19,6 +19,7 @@
 
 struct PluginState;
 struct Menu;
+struct AccessibleQuery;
 
 class ShelfPanel : public PictureClient {
 public:
@@ -118,6 +119,9 @@ private:
     void FetchPictures();
     void ForgetPictures();
     void SyncTools();
+
+    // What a screen reader asks, in PanelAccessible.cpp.
+    void AnswerAccessible(AccessibleQuery& query);
 
     // Keyboard mode, in PanelKeyboard.cpp.
     bool KeyDown(WPARAM key);

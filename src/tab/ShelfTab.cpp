@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "access/AccessibleQuery.h"
+#include "access/ShelfAccessible.h"
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
 #include "panel/ShelfPanel.h"
@@ -180,7 +182,10 @@ LRESULT CALLBACK ShelfTab::ClassProc(HWND window, UINT message, WPARAM wParam, L
         return TRUE;
     }
     auto* tab = reinterpret_cast<ShelfTab*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        RetireAccessible(window);
+    }
     if (!tab) return DefWindowProcA(window, message, wParam, lParam);
     return tab->WindowProc(window, message, wParam, lParam);
 }
@@ -239,6 +244,12 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case kTabToggle:
             ReleaseTab();
             return 0;
+        case WM_GETOBJECT:
+            return AnswerGetObject(hwnd, wParam, lParam);
+        case kAccessibleQuery:
+            if (wParam != kAccessibleQueryTag || !lParam) return 0;
+            AnswerAccessible(*reinterpret_cast<AccessibleQuery*>(lParam));
+            return kAccessibleAnswered;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
