@@ -176,6 +176,8 @@ int Front(const char* ready, const char* quit) {
                                   500, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
     SetForegroundWindow(window);
     SetFocus(window);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     SetEvent(readyEvent);
     PumpUntilSet(quitEvent, 60000);
     DestroyWindow(window);

@@ -128,6 +128,9 @@ TEST_F(Keyboard, HotKeyOpensTheShelfInFrontOfAnotherProgramAndEscapeGivesTheFore
     HWND front = FindWindowA("ShelfReaderFront", nullptr);
     ASSERT_NE(front, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == front; })) << "the other program is in front";
+    // Until the other program has heard from the display that it has the
+    // focus, that news could take the foreground back from the panel.
+    ASSERT_TRUE(other.WaitUntilIdle());
 
     FocusEvents events;
     HotKey();
