@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "core/FileStamp.h"
 #include "core/Handles.h"
 #include "core/PluginState.h"
 #include "panel/ShelfPanel.h"
@@ -31,26 +32,11 @@ struct IconKey {
 // again within the same tick of its write time (100 ns units).
 constexpr unsigned long long kSettledAge = 2ULL * 10000000ULL;
 
-struct SettingsStamp {
-    bool found = false;
-    bool settled = false;
-    unsigned long long size = 0;
-    unsigned long long written = 0;
-};
-
-unsigned long long Join(DWORD high, DWORD low) { return static_cast<unsigned long long>(high) << 32 | low; }
-
-SettingsStamp StampOfSettings(const char* path) {
-    SettingsStamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return stamp;
+// Whether a file written at this time was written well before now.
+bool Settled(const FileStamp& stamp) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    stamp.found = true;
-    stamp.size = Join(data.nFileSizeHigh, data.nFileSizeLow);
-    stamp.written = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
-    stamp.settled = stamp.written + kSettledAge < Join(now.dwHighDateTime, now.dwLowDateTime);
-    return stamp;
+    return stamp.written + kSettledAge < (static_cast<ULONGLONG>(now.dwHighDateTime) << 32 | now.dwLowDateTime);
 }
 
 // A shortcut's texts are the outside world's: a line break in one would
@@ -110,7 +96,7 @@ int CountIcons(const ShelfPanel& panel) {
 void LoadIconList(ShelfPanel& panel) {
     const char* path = panel.plugin->settingsPath;
     KeptIconList* kept = panel.keptList;
-    const SettingsStamp stamp = kept ? StampOfSettings(path) : SettingsStamp();
+    const FileStamp stamp = kept ? StampOfPath(path) : FileStamp();
     if (kept) {
         kept->usable = false;
         kept->entries.clear();
@@ -131,18 +117,16 @@ void LoadIconList(ShelfPanel& panel) {
             whole = false;
         if (kept) kept->entries.push_back(texts);
     }
-    if (kept && whole && stamp.found && stamp.settled) {
+    if (kept && whole && stamp.found && Settled(stamp)) {
         kept->usable = true;
-        kept->size = stamp.size;
-        kept->written = stamp.written;
+        kept->stamp = stamp;
     }
 }
 
 void OpenIconList(ShelfPanel& panel) {
     const KeptIconList* kept = panel.keptList;
     if (!kept || !kept->usable) return LoadIconList(panel);
-    const SettingsStamp stamp = StampOfSettings(panel.plugin->settingsPath);
-    if (!stamp.found || stamp.size != kept->size || stamp.written != kept->written) return LoadIconList(panel);
+    if (StampOfPath(panel.plugin->settingsPath) != kept->stamp) return LoadIconList(panel);
     panel.icons.Clear();
     panel.iconCount = 0;
     for (const KeptIconList::Texts& texts : kept->entries)

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/FileStamp.h"
 #include "core/Text.h"
 
 struct IconEntry {
@@ -48,8 +49,7 @@ struct KeptIconList {
         char text[5][kPathSize];
     };
     bool usable = false;
-    unsigned long long size = 0;
-    unsigned long long written = 0;
+    FileStamp stamp;
     std::vector<Texts> entries;
 };
 
