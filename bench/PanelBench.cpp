@@ -13,6 +13,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -702,6 +703,62 @@ Figures TimeDrop(Bench& bench, size_t count, size_t files) {
 
 // Each start loads a copy of its own, from a folder of its own: one load
 // serves one start and one end.
+// The live reload: how long a hand edit takes to show (the watch's checks
+// included), and what one of its checks costs while nothing changes.
+constexpr int kHandEdits = 6;
+constexpr int kIdleChecks = 6;
+constexpr char kWatchClass[] = "Tuckrack-Watch";
+constexpr DWORD kEditTimeoutMs = 5000;
+
+bool IsWatchTimer(const MSG& message) {
+    if (message.message != WM_TIMER || !message.hwnd) return false;
+    char name[32] = {};
+    GetClassNameA(message.hwnd, name, sizeof(name));
+    return strcmp(name, kWatchClass) == 0;
+}
+
+// Runs messages until the condition holds or the time is up; the watch's
+// checks are timed as they are dispatched.
+bool PumpTimingChecks(const std::function<bool()>& condition, DWORD timeoutMs, std::vector<double>* checks) {
+    const DWORD begin = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - begin >= timeoutMs) return false;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            const bool timed = checks && IsWatchTimer(message);
+            LONGLONG start = Now();
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            if (timed) checks->push_back(MsSince(start));
+        }
+        if (!condition()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+struct ReloadFigures {
+    Figures handEdit, idleCheck;
+};
+
+ReloadFigures TimeReloads(Bench& bench) {
+    ReloadFigures figures;
+    std::vector<double> edits, checks;
+    for (int run = 0; run < kHandEdits; ++run) {
+        const int y = run % 2 ? 100 : 300;
+        LONGLONG start = Now();
+        WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, y, bench.icons, kIcons));
+        if (!PumpTimingChecks([&] { return WindowRect(bench.tab).top == y; }, kEditTimeoutMs, nullptr)) {
+            bench.Note("a hand edit did not show within " + std::to_string(kEditTimeoutMs) + " ms");
+            break;
+        }
+        edits.push_back(MsSince(start));
+    }
+    PumpTimingChecks([&] { return checks.size() >= static_cast<size_t>(kIdleChecks); }, kEditTimeoutMs * 2, &checks);
+    figures.handEdit = Summarize(edits);
+    figures.idleCheck = Summarize(checks);
+    return figures;
+}
+
 Figures TimeStarts(Bench& bench, int shelves, const std::string& dll) {
     std::string text = GlobalKeys();
     for (int shelf = 1; shelf <= shelves; ++shelf)
@@ -880,6 +937,7 @@ int main() {
         bench.ClosePanel();
         WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, kIcons));
     }
+    ReloadFigures reloads = TimeReloads(bench);
     plugin.Unload();
 
     Figures start10 = TimeStarts(bench, kStartShelves, dll);
@@ -939,6 +997,11 @@ int main() {
     printf("\n  %-34s %5s %9s %9s %9s   (ms)\n", "host", "runs", "median", "min", "max");
     PrintRow("gradient bar 1280x70, interlaced", wideBar);
     printf("  %-34s at most %.0f ms  %s\n", "", kWideBarLimitMs, wideBar.median <= kWideBarLimitMs ? "ok" : "over");
+
+    printf("\n  %-34s %5s %9s %9s %9s   (ms)\n", "", "runs", "median", "min", "max");
+    PrintRow("hand edit until the tab moved", reloads.handEdit);
+    PrintRow("  one check of an unchanged file", reloads.idleCheck);
+    printf("  (the watch checks every 500 ms and applies a change once two checks agree)\n");
 
     for (const std::string& note : bench.notes) printf("note: %s\n", note.c_str());
     for (const std::string& text : boxTexts) printf("note: a message box said: %s\n", text.c_str());

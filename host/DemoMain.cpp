@@ -1,6 +1,9 @@
 // The demo shell: a desktop, the host window, and Tuckrack.dll from the
 // program's own folder, started and ended as the real shell does it.
-//   Blackbox.exe [--open N]...   opens shelf N (each one named) once the plugin is up
+//   Blackbox.exe [--open N]... [--tooltip P] [--menu N]
+// --open opens shelf N (each one named) once the plugin is up; --tooltip
+// rests the pointer on icon P of the open shelf until its tooltip shows;
+// --menu pops up shelf N's tab menu with its Configuration submenu open.
 // On the desktop: a right-click offers reconfigure, show, hide and exit;
 // F5 reconfigures, H hides the plugins, S shows them, Esc ends the demo.
 #include <windows.h>
@@ -35,6 +38,11 @@ void PumpPending() {
 }
 
 constexpr char kDesktopClass[] = "BlackboxDesktop";
+// The margin around a shelf's icons, in pixels at 96 DPI.
+constexpr int kShelfMargin = 3;
+constexpr char kMenuClass[] = "#32768";
+constexpr char kSubmenuToOpen[] = "Configuration";
+constexpr UINT kMenuStepMs = 100;
 
 enum DesktopCommand : UINT { kReconfigure = 1, kShowPlugins, kHidePlugins, kExit };
 
@@ -161,6 +169,58 @@ void AnnounceReady(const std::string& folder, int result) {
     }
 }
 
+// Moves the pointer as the user's mouse does, so the windows beneath it get
+// their mouse messages from the system.
+void MovePointer(int x, int y) {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(x - left, 65535, width - 1);
+    input.mi.dy = MulDiv(y - top, 65535, height - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    SendInput(1, &input, sizeof(input));
+}
+
+std::vector<HWND> VisibleWindowsOfClass(const char* className) {
+    std::vector<HWND> found;
+    for (HWND window = FindWindowExA(nullptr, nullptr, className, nullptr); window;
+         window = FindWindowExA(nullptr, window, className, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(window)) found.push_back(window);
+    }
+    return found;
+}
+
+// Rests the pointer on icon P (from 0) of the open shelf until its tooltip
+// shows. The panel is as thick as a cell and its margins; cells follow each
+// other along its long side.
+bool ShowTooltip(int position) {
+    std::vector<HWND> panels = VisibleWindowsOfClass("Tuckrack-Shelf");
+    if (panels.empty()) return false;
+    RECT rect;
+    GetWindowRect(panels.front(), &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const int thickness = width < height ? width : height;
+    HDC screen = GetDC(nullptr);
+    const int margin = MulDiv(kShelfMargin, GetDeviceCaps(screen, LOGPIXELSX), 96);
+    ReleaseDC(nullptr, screen);
+    const int cell = thickness - 2 * margin;
+    const int along = margin + position * (cell + margin) + cell / 2;
+    if (width < height)
+        MovePointer(rect.left + thickness / 2, rect.top + along);
+    else
+        MovePointer(rect.left + along, rect.top + thickness / 2);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 5000) {
+        PumpPending();
+        if (!VisibleWindowsOfClass("tooltips_class32").empty()) return true;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    return false;
+}
+
 // Every "--open N" on the command line, in order.
 std::vector<int> OpenArguments(const char* commandLine) {
     constexpr char kOpen[] = "--open";
@@ -168,6 +228,48 @@ std::vector<int> OpenArguments(const char* commandLine) {
     for (const char* open = strstr(commandLine, kOpen); open; open = strstr(open + 1, kOpen))
         shelves.push_back(atoi(open + sizeof(kOpen) - 1));
     return shelves;
+}
+
+// The tab menu with its Configuration submenu open, for a picture. The menu
+// runs its own loop once the host pops it up; a timer in that loop rests the
+// pointer on the submenu's item, and once both are shown tells the world.
+std::string readyFolder;
+int readyResult = 0;
+
+void CALLBACK StepMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+    std::vector<HWND> menus = VisibleWindowsOfClass(kMenuClass);
+    if (menus.size() >= 2) {
+        KillTimer(nullptr, timer);
+        AnnounceReady(readyFolder, readyResult);
+        return;
+    }
+    if (menus.size() != 1) return;
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menus[0], MN_GETHMENU, 0, 0));
+    for (int item = 0; menu && item < GetMenuItemCount(menu); ++item) {
+        char label[64] = {};
+        GetMenuStringA(menu, item, label, sizeof(label), MF_BYPOSITION);
+        RECT rect;
+        if (strcmp(label, kSubmenuToOpen) == 0 && GetMenuItemRect(nullptr, menu, item, &rect))
+            MovePointer((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+}
+
+void PopUpTabMenu(int shelf) {
+    std::vector<HWND> tabs = bbhost::RegisteredFor(HostBroadcast);
+    if (shelf < 1 || shelf > static_cast<int>(tabs.size())) return;
+    RECT rect;
+    GetWindowRect(tabs[shelf - 1], &rect);
+    // The host shows the menu where the pointer is.
+    MovePointer(rect.left + 4, rect.bottom - 2);
+    PumpPending();
+    SendMessageA(tabs[shelf - 1], WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(rect.left + 4, rect.bottom - 2));
+    SetTimer(nullptr, 0, kMenuStepMs, StepMenu);
+}
+
+// The number behind an option, or 0 when the option is not given.
+int OptionNumber(const char* commandLine, const char* option) {
+    const char* at = strstr(commandLine, option);
+    return at ? atoi(at + strlen(option)) : 0;
 }
 
 }  // namespace
@@ -189,7 +291,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     int result = begin ? begin(plugin) : 1;
     PumpPending();
     for (int shelf : OpenArguments(commandLine)) OpenShelf(shelf);
-    AnnounceReady(folder, result);
+    // "--tooltip P" counts icons from 1, as the settings file does.
+    if (int icon = OptionNumber(commandLine, "--tooltip")) ShowTooltip(icon - 1);
+    if (int shelf = OptionNumber(commandLine, "--menu")) {
+        readyFolder = folder;
+        readyResult = result;
+        PopUpTabMenu(shelf);
+    } else {
+        AnnounceReady(folder, result);
+    }
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own.
-# Layers, lowest first: core; settings, style and icons; panel; tab. A
+# Layers, lowest first: core; settings, style, icons and access; panel; tab. A
 # layer may include its own headers and those below it; core/Plugin.cpp,
 # which assembles the plugin, may include any. The host may include only core.
 #   check-layers.sh SOURCE_DIR
@@ -12,8 +12,9 @@ declare -A allowed=(
   [settings]="core settings"
   [style]="core style"
   [icons]="core icons"
-  [panel]="core settings style icons panel"
-  [tab]="core settings style icons panel tab"
+  [access]="core access"
+  [panel]="core settings style icons access panel"
+  [tab]="core settings style icons access panel tab"
   [res]="core res"
   [host]="core"
 )

@@ -4,22 +4,34 @@
 # display, or with --screenshot, it runs on a virtual display, takes a
 # screenshot once the plugin is up, prints the PNG's path and ends.
 #   run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192]
+#               [--open N]... [--tooltip P] [--menu N]
 # --monitors and --dpi run it on a virtual desktop of that many monitors, or
 # at that DPI, with a shelf on every monitor, and take the screenshot.
+# --open opens shelf N (instead of shelf 1) for the screenshot, --tooltip
+# shows the tooltip of its icon P, --menu shows shelf N's tab menu with its
+# Configuration submenu; each of these takes a screenshot.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-usage() { echo "usage: tools/run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192]" >&2; exit 2; }
+usage() {
+  echo "usage: tools/run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192] [--open N]... [--tooltip P] [--menu N]" >&2
+  exit 2
+}
 screenshot=no monitors=1 dpi=96
+opens=() shows=() suffix=
 while [ $# -gt 0 ]; do
   case $1 in
     --screenshot) screenshot=yes ;;
     --monitors) [ $# -ge 2 ] || usage; monitors=$2; shift ;;
     --dpi) [ $# -ge 2 ] || usage; dpi=$2; shift ;;
+    --open) [ $# -ge 2 ] || usage; opens+=(--open "$2"); screenshot=yes; shift ;;
+    --tooltip) [ $# -ge 2 ] || usage; shows+=(--tooltip "$2"); suffix+=-tooltip; screenshot=yes; shift ;;
+    --menu) [ $# -ge 2 ] || usage; shows+=(--menu "$2"); suffix+=-menu; screenshot=yes; shift ;;
     *) usage ;;
   esac
   shift
 done
+[ ${#opens[@]} -gt 0 ] || opens=(--open 1)
 [ -z "${DISPLAY:-}" ] && screenshot=yes
 
 # The desktops tools/screens.sh makes: two monitors side by side, or a
@@ -67,7 +79,6 @@ extra_shelf() {
     "$p.icon3.command: C:\\windows\\system32\\winemine.exe" "$p.icon3.tooltip: Mines" \
     "$p.icon4.command: C:\\windows\\notepad.exe" "$p.icon4.tooltip: Notepad" >> "$run/Tuckrack.rc"
 }
-opens=(--open 1)
 case $layout in
   side-by-side) extra_shelf 3 2545 300; opens+=(--open 3) ;;
   three) extra_shelf 3 2865 300; extra_shelf 4 -1024 500; opens+=(--open 3 --open 4) ;;
@@ -79,11 +90,11 @@ fi
 
 mkdir -p build/screenshots
 if [ -z "$layout" ]; then
-  shot=$PWD/build/screenshots/tuckrack-demo.png
-  xvfb-run -a -s "-screen 0 1024x768x24" bash tools/demo-screenshot.sh "$run" "$shot" "${opens[@]}"
+  shot=$PWD/build/screenshots/tuckrack-demo$suffix.png
+  xvfb-run -a -s "-screen 0 1024x768x24" bash tools/demo-screenshot.sh "$run" "$shot" "${opens[@]}" "${shows[@]}"
 else
   case $layout in dpi*) name=$dpi-dpi ;; *) name=$monitors-monitors ;; esac
   shot=$PWD/build/screenshots/tuckrack-demo-$name.png
-  bash tools/screens.sh "$layout" bash tools/demo-screenshot.sh "$run" "$shot" "${opens[@]}"
+  bash tools/screens.sh "$layout" bash tools/demo-screenshot.sh "$run" "$shot" "${opens[@]}" "${shows[@]}"
 fi
 echo "screenshot: $shot"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "access/ShelfAccessible.h"
 #include "core/PluginState.h"
 #include "core/WindowClass.h"
 #include "icons/IconSupply.h"
@@ -158,10 +159,14 @@ PLUGIN_EXPORT void endPlugin(HINSTANCE instance) {
     lifecycle = Lifecycle::Ended;
     // First, so that nothing reloads while the shelves go.
     StopWatching();
-    if (comInitialized) CoUninitialize();
-    comInitialized = false;
+    // Then the windows, and with them their accessible objects; what is
+    // still handed out is cut off while COM still runs on this thread, since
+    // a reader in another process may hold it after this module is gone.
     DestroyTabs();
     tabs.reset();
+    RetireAllAccessibles();
+    if (comInitialized) CoUninitialize();
+    comInitialized = false;
     StopPictures();
     UnregisterWindowClasses(instance);
     tabStyle.reset();

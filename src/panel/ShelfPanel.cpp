@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "access/AccessibleQuery.h"
+#include "access/ShelfAccessible.h"
 #include "core/Monitors.h"
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
@@ -368,7 +370,15 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case kPanelLaunch:
             LaunchIcon(static_cast<int>(wParam));
             return 0;
+        case WM_GETOBJECT:
+            return AnswerGetObject(hwnd, wParam, lParam);
+        case kAccessibleQuery:
+            if (wParam != kAccessibleQueryTag || !lParam) return 0;
+            AnswerAccessible(*reinterpret_cast<AccessibleQuery*>(lParam));
+            return kAccessibleAnswered;
         case WM_NCDESTROY:
+            // Whatever became of the record, the window's accessible object ends with it.
+            RetireAccessible(hwnd);
             WindowDestroyed(hwnd);
             break;
     }

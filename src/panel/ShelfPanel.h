@@ -19,6 +19,7 @@
 #include "style/Style.h"
 
 struct PluginState;
+struct AccessibleQuery;
 
 class ShelfPanel : public PictureClient {
 public:
@@ -103,6 +104,9 @@ private:
     // The reconfigure: every picture is taken anew.
     void RenewPictures();
     void SyncTools();
+
+    // What a screen reader asks, in PanelAccessible.cpp.
+    void AnswerAccessible(AccessibleQuery& query);
 
     // Keyboard mode, in PanelKeyboard.cpp.
     bool KeyDown(WPARAM key);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/FileStamp.h"
 #include "core/Handles.h"
 #include "core/PluginState.h"
 #include "settings/SettingsFile.h"
@@ -24,26 +25,11 @@ constexpr int kTooltip = 4;
 // again within the same tick of its write time (100 ns units).
 constexpr unsigned long long kSettledAge = 2ULL * 10000000ULL;
 
-struct SettingsStamp {
-    bool found = false;
-    bool settled = false;
-    unsigned long long size = 0;
-    unsigned long long written = 0;
-};
-
-unsigned long long Join(DWORD high, DWORD low) { return static_cast<unsigned long long>(high) << 32 | low; }
-
-SettingsStamp StampOfSettings(const char* path) {
-    SettingsStamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return stamp;
+// Whether a file written at this time was written well before now.
+bool Settled(const FileStamp& stamp) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    stamp.found = true;
-    stamp.size = Join(data.nFileSizeHigh, data.nFileSizeLow);
-    stamp.written = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
-    stamp.settled = stamp.written + kSettledAge < Join(now.dwHighDateTime, now.dwLowDateTime);
-    return stamp;
+    return stamp.written + kSettledAge < (static_cast<ULONGLONG>(now.dwHighDateTime) << 32 | now.dwLowDateTime);
 }
 
 // A shortcut's texts are the outside world's: a line break in one would
@@ -61,7 +47,7 @@ int CountIcons(const char* settingsPath, int shelf) {
 }
 
 int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept) {
-    const SettingsStamp stamp = kept ? StampOfSettings(path) : SettingsStamp();
+    const FileStamp stamp = kept ? StampOfPath(path) : FileStamp();
     if (kept) {
         kept->usable = false;
         kept->entries.clear();
@@ -82,19 +68,16 @@ int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept
             whole = false;
         if (kept) kept->entries.push_back(texts);
     }
-    if (kept && whole && stamp.found && stamp.settled) {
+    if (kept && whole && stamp.found && Settled(stamp)) {
         kept->usable = true;
-        kept->size = stamp.size;
-        kept->written = stamp.written;
+        kept->stamp = stamp;
     }
     return loaded;
 }
 
 int OpenIconList(const char* path, int shelf, IconList& list, KeptIconList* kept) {
     if (!kept || !kept->usable) return LoadIconList(path, shelf, list, kept);
-    const SettingsStamp stamp = StampOfSettings(path);
-    if (!stamp.found || stamp.size != kept->size || stamp.written != kept->written)
-        return LoadIconList(path, shelf, list, kept);
+    if (StampOfPath(path) != kept->stamp) return LoadIconList(path, shelf, list, kept);
     list.Clear();
     int loaded = 0;
     for (const KeptIconList::Texts& texts : kept->entries)

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/FileStamp.h"
 #include "settings/IconList.h"
 
 // Each takes the settings file and the shelf number; icon numbers count
@@ -17,8 +18,7 @@ struct KeptIconList {
         char text[5][kPathSize];
     };
     bool usable = false;
-    unsigned long long size = 0;
-    unsigned long long written = 0;
+    FileStamp stamp;
     std::vector<Texts> entries;
 };
 

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "access/AccessibleQuery.h"
+#include "access/ShelfAccessible.h"
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
 #include "panel/ShelfPanel.h"
@@ -225,6 +227,16 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case kTabToggle:
             ReleaseTab();
             return 0;
+        case WM_GETOBJECT:
+            return AnswerGetObject(hwnd, wParam, lParam);
+        case kAccessibleQuery:
+            if (wParam != kAccessibleQueryTag || !lParam) return 0;
+            AnswerAccessible(*reinterpret_cast<AccessibleQuery*>(lParam));
+            return kAccessibleAnswered;
+        case WM_NCDESTROY:
+            // The window's accessible object ends with it.
+            RetireAccessible(hwnd);
+            break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

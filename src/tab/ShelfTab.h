@@ -13,6 +13,7 @@
 struct PluginState;
 struct StyleRecord;
 class ShelfPanel;
+struct AccessibleQuery;
 
 class ShelfTab {
 public:
@@ -67,6 +68,8 @@ private:
     void ReleaseTab();
     void GlueRequest(WINDOWPOS& request);
     void ClampAndSave();
+    // What a screen reader asks, in TabAccessible.cpp.
+    void AnswerAccessible(AccessibleQuery& query);
     void FollowDisplayChange();
     void FollowDpiChange(int dpi, const RECT* suggested);
     void SavePosition();

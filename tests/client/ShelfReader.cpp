@@ -128,13 +128,14 @@ int Read(HWND window, const char* out) {
         report.Add("count", count);
         IDispatch* parent = nullptr;
         HRESULT result = object->get_accParent(&parent);
+        report.Add("parent.result", Hex(result));
         IAccessible* parentObject = nullptr;
         if (result == S_OK && parent)
-            parent->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&parentObject));
+            report.Add("parent.query", Hex(parent->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&parentObject))));
         if (parentObject) {
             VARIANT role;
             VariantInit(&role);
-            parentObject->get_accRole(Child(CHILDID_SELF), &role);
+            report.Add("parent.roleResult", Hex(parentObject->get_accRole(Child(CHILDID_SELF), &role)));
             report.Add("parent.role", role.vt == VT_I4 ? role.lVal : -1);
             parentObject->Release();
         }
@@ -175,6 +176,8 @@ int Front(const char* ready, const char* quit) {
                                   500, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
     SetForegroundWindow(window);
     SetFocus(window);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     SetEvent(readyEvent);
     PumpUntilSet(quitEvent, 60000);
     DestroyWindow(window);
@@ -188,19 +191,23 @@ struct SeenEvent {
 };
 std::vector<SeenEvent>* seenEvents = nullptr;
 
+// The event is kept at once, in the order it came: asking its object's
+// name waits on the host, and meanwhile later events may be handed in.
 void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
-    SeenEvent seen = {window, object, child, ""};
+    const size_t index = seenEvents->size();
+    seenEvents->push_back({window, object, child, ""});
     IAccessible* accessible = nullptr;
     VARIANT which;
     VariantInit(&which);
+    std::string name;
     if (SUCCEEDED(AccessibleObjectFromEvent(window, object, child, &accessible, &which)) && accessible) {
-        BSTR name = nullptr;
-        if (accessible->get_accName(which, &name) == S_OK) seen.name = Narrow(name);
-        SysFreeString(name);
+        BSTR text = nullptr;
+        if (accessible->get_accName(which, &text) == S_OK) name = Narrow(text);
+        SysFreeString(text);
         accessible->Release();
     }
     VariantClear(&which);
-    seenEvents->push_back(seen);
+    (*seenEvents)[index].name = name;
 }
 
 int Events(DWORD process, const char* ready, const char* quit, const char* out) {
@@ -212,6 +219,9 @@ int Events(DWORD process, const char* ready, const char* quit, const char* out) 
         SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, OnEvent, process, 0, WINEVENT_OUTOFCONTEXT);
     SetEvent(readyEvent);
     PumpUntilSet(quitEvent, 60000);
+    // Events raised before the signal may still wait in the queue.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     if (hook) UnhookWinEvent(hook);
     Report report;
     report.Add("hooked", hook ? "yes" : "no");

@@ -128,6 +128,9 @@ TEST_F(Keyboard, HotKeyOpensTheShelfInFrontOfAnotherProgramAndEscapeGivesTheFore
     HWND front = FindWindowA("ShelfReaderFront", nullptr);
     ASSERT_NE(front, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == front; })) << "the other program is in front";
+    // Until the other program has heard from the display that it has the
+    // focus, that news could take the foreground back from the panel.
+    ASSERT_TRUE(other.WaitUntilIdle());
 
     FocusEvents events;
     HotKey();
@@ -177,6 +180,34 @@ TEST_F(Keyboard, ArrowsHomeAndEndMoveTheFocusAndStopAtTheEnds) {
     expected.push_back(2);
     PressAndSee(VK_RIGHT, panel, events, expected.size());
     EXPECT_EQ(events.ChildrenOf(panel), expected);
+}
+
+TEST_F(Keyboard, AReaderInAnotherProcessSeesOneFocusEventPerKeyInOrderWithTheIconsName) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    NamedEvent ready, quit;
+    OtherProgram reader;
+    const std::string out = Folder() + "events.txt";
+    ASSERT_TRUE(reader.Start("events " + std::to_string(GetCurrentProcessId()) + " " + ready.Name() + " " +
+                             quit.Name() + " \"" + out + "\""));
+    ASSERT_TRUE(PumpUntil([&] { return ready.IsSet() || reader.Finished(); }));
+    FocusEvents events;
+    HWND panel = OpenWithKeyboard();
+    const WORD keys[] = {VK_RIGHT, VK_RIGHT, VK_LEFT, VK_END};
+    size_t count = 1;
+    for (WORD key : keys) PressAndSee(key, panel, events, ++count);
+    quit.Set();
+    ASSERT_TRUE(reader.Wait());
+    Report report = ReadReport(out);
+    ASSERT_EQ(report["hooked"], "yes");
+    std::vector<std::string> seen;
+    for (int n = 1; n <= std::stoi(report["events"]); ++n) {
+        std::string prefix = "event" + std::to_string(n) + ".";
+        if (report[prefix + "window"] == Decimal(panel) && report[prefix + "object"] == std::to_string(OBJID_CLIENT) &&
+            report[prefix + "child"] != "0")
+            seen.push_back(report[prefix + "child"] + " " + report[prefix + "name"]);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 Alpha", "2 Beta", "3 Bravo", "2 Beta", "5 Delta"}));
 }
 
 TEST_F(Keyboard, EnterAndSpaceLaunchTheFocusedIcon) {

@@ -40,6 +40,10 @@ bool OtherProgram::Wait(DWORD timeoutMs) {
     return PumpUntil([this] { return Finished(); }, timeoutMs);
 }
 
+bool OtherProgram::WaitUntilIdle(DWORD timeoutMs) const {
+    return process_ && WaitForInputIdle(process_, timeoutMs) == 0;
+}
+
 DWORD OtherProgram::ExitCode() const {
     DWORD code = STILL_ACTIVE;
     if (process_) GetExitCodeProcess(process_, &code);

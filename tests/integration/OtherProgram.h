@@ -41,6 +41,9 @@ public:
     // Runs messages until it ends (false when it did not in time); its exit code.
     [[nodiscard]] bool Wait(DWORD timeoutMs = 20000);
     DWORD ExitCode() const;
+    // Waits until it has handled every message and event it was sent and
+    // waits for input, such as the system's news of its own focus.
+    bool WaitUntilIdle(DWORD timeoutMs = 10000) const;
     DWORD Id() const { return id_; }
 
 private:
