@@ -14,6 +14,7 @@ cmake --build build -j "$(nproc)"
 fuzz_status=0
 if [ $# -eq 0 ]; then
   bash tools/fuzz.sh "${FUZZ_SECONDS:-20}" || fuzz_status=$?
+  [ "$fuzz_status" -eq 0 ] || echo "test: THE FUZZ TARGETS FAILED (above); the Wine tests run all the same"
 fi
 
 export WINEPREFIX=$PWD/build/wineprefix
