@@ -15,7 +15,11 @@ command -v clang++ >/dev/null || bash tools/setup.sh
 if [ ! -f "$build/build.ninja" ]; then
   CXX=clang++ cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" >/dev/null
+if ! output=$(cmake --build "$build" 2>&1); then
+  printf '%s\n' "$output"
+  echo "fuzz: the fuzz targets ($source) did not build" >&2
+  exit 2
+fi
 
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then

@@ -19,6 +19,7 @@ cmake --build build64 -j "$(nproc)"
 fuzz_status=0
 if [ $# -eq 0 ]; then
   bash tools/fuzz.sh "${FUZZ_SECONDS:-20}" || fuzz_status=$?
+  [ "$fuzz_status" -eq 0 ] || echo "test: THE FUZZ TARGETS FAILED (above); the Wine tests run all the same"
 fi
 
 # A Wine server left from the build (or an earlier run) may belong to another

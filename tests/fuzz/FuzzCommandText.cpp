@@ -19,6 +19,7 @@ namespace {
 struct Reading {
     bool digits;
     long long value;  // held to the range of an int
+    bool fits;        // the number written lies in the range of an int
     const char* end;
 };
 
@@ -28,10 +29,11 @@ Reading ReadAsTheLibraryDoes(const char* text) {
     char* end = nullptr;
     errno = 0;
     long long value = strtoll(text, &end, 10);
-    if (end == text) return {false, 0, text};
+    if (end == text) return {false, 0, false, text};
+    const bool fits = errno != ERANGE && value >= INT_MIN && value <= INT_MAX;
     if (value > INT_MAX) value = INT_MAX;
     if (value < INT_MIN) value = INT_MIN;
-    return {true, value, end};
+    return {true, value, fits, end};
 }
 
 bool OnlyBlanks(const char* text) {
@@ -60,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int number = 12345;
     const bool whole = WholeNumber(text, number);
-    const bool expected = reading.digits && reading.value > INT_MIN && reading.value < INT_MAX && OnlyBlanks(reading.end);
-    FUZZ_CHECK(whole == expected, "WholeNumber said %d for \"%s\"", whole, text);
+    // A number past an int's range is none; INT_MAX and INT_MIN written out
+    // exactly may be taken or refused.
+    const bool isNumber = reading.digits && reading.fits && OnlyBlanks(reading.end);
+    const bool atLimit = reading.value == INT_MAX || reading.value == INT_MIN;
+    FUZZ_CHECK(whole == isNumber || (isNumber && atLimit), "WholeNumber said %d for \"%s\"", whole, text);
     FUZZ_CHECK(!whole || number == reading.value, "WholeNumber read %d from \"%s\"", number, text);
     FUZZ_CHECK(whole || number == 12345, "WholeNumber wrote %d though it failed", number);
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsScan.h"
+#include "settings/SettingsText.h"
 
 namespace {
 
@@ -97,5 +100,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     free(buffer);
     FUZZ_CHECK(ok, "FilterLines failed on a readable file");
     FUZZ_CHECK(written == kept, "FilterLines wrote %zu bytes, %zu expected", written.size(), kept.size());
+
+    // The lines of a shelf's icons, picked out of the bytes: whole lines, in
+    // file order, that begin with the prefix in any letter case. The prefix
+    // is a key, so it holds no line end.
+    const std::string linePrefix = keyStart.substr(0, keyStart.find('\n'));
+    std::string picked;
+    for (const std::string& line : Pieces(text, std::string::npos)) {
+        bool starts = line.size() >= linePrefix.size();
+        for (size_t n = 0; starts && n < linePrefix.size(); ++n)
+            starts = tolower(static_cast<unsigned char>(line[n])) == tolower(static_cast<unsigned char>(linePrefix[n]));
+        if (starts) picked += line;
+    }
+    FUZZ_CHECK(LinesStartingWith(text, linePrefix) == picked, "LinesStartingWith picked other lines");
+    const int shelf = static_cast<int>(expected) - 1;
+    char prefix[64];
+    snprintf(prefix, sizeof(prefix), kShelfIconsPrefix, shelf);
+    FUZZ_CHECK(IconLinesOfShelf(text, shelf) == LinesStartingWith(text, prefix), "the icon lines of shelf %d", shelf);
     return 0;
 }

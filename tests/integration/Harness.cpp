@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "core/PluginState.h"
 
@@ -74,6 +75,31 @@ BOOL CALLBACK CollectOfProcess(HWND window, LPARAM lParam) {
     GetWindowThreadProcessId(window, &process);
     if (process == GetCurrentProcessId()) reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(window);
     return TRUE;
+}
+
+// Every window of this process that a plugin could have made: top-level,
+// owned and message-only ones.
+std::vector<HWND> WindowsOfProcess() {
+    std::vector<HWND> windows;
+    EnumWindows(CollectOfProcess, reinterpret_cast<LPARAM>(&windows));
+    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr;)
+        CollectOfProcess(window, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+// The classes of the loaded module, noted as windows of them are made on
+// this thread, so that the teardown knows every class the plugin used.
+HHOOK classHook = nullptr;
+HMODULE watchedModule = nullptr;
+std::set<std::string> moduleClasses;
+
+LRESULT CALLBACK ClassHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && watchedModule) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (reinterpret_cast<HMODULE>(GetClassLongPtrA(window, GCLP_HMODULE)) == watchedModule)
+            moduleClasses.insert(ClassOf(window));
+    }
+    return CallNextHookEx(classHook, code, wParam, lParam);
 }
 
 BOOL CALLBACK CollectOfClass(HWND window, LPARAM lParam) {
@@ -313,6 +339,9 @@ void PluginTest::SetUp() {
     bbhost::SetExecuteForReal(false);
     bbhost::ClearRecords();
     menusBefore_ = bbhost::LiveMenuCount();
+    moduleClasses = {info::kName, info::kPanelClassName};
+    watchedModule = nullptr;
+    classHook = SetWindowsHookExA(WH_CBT, ClassHookProc, nullptr, GetCurrentThreadId());
     ASSERT_TRUE(IsWindow(hostWindow)) << "the host window exists before any plugin loads";
 }
 
@@ -321,25 +350,25 @@ void PluginTest::TearDown() {
     Unload();
     PumpPending();
     ExpectNothingLeft();
+    UnhookWindowsHookEx(classHook);
+    classHook = nullptr;
     if (!HasFailure()) RemoveTree(folder_);
 }
 
 void PluginTest::ExpectNothingLeft() {
-    std::vector<HWND> windows;
-    EnumWindows(CollectOfProcess, reinterpret_cast<LPARAM>(&windows));
-    const char* pluginClasses[] = {info::kName, info::kPanelClassName, TOOLTIPS_CLASSA};
-    for (HWND window : windows) {
-        std::string name = ClassOf(window);
-        bool ofPlugin = loadedModule_ && reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == loadedModule_;
-        for (const char* pluginClass : pluginClasses) ofPlugin = ofPlugin || name == pluginClass;
+    for (HWND window : WindowsOfProcess()) {
+        const std::string name = ClassOf(window);
+        const bool ofPlugin =
+            moduleClasses.count(name) || name == TOOLTIPS_CLASSA ||
+            (loadedModule_ && reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == loadedModule_);
         EXPECT_FALSE(ofPlugin) << "a window of class " << name << " outlives the plugin";
     }
     EXPECT_EQ(bbhost::LiveMenuCount(), menusBefore_) << "every menu the plugin had the host make is deleted";
     if (!loadedModule_) return;
-    for (const char* pluginClass : {info::kName, info::kPanelClassName}) {
+    for (const std::string& name : moduleClasses) {
         WNDCLASSA registered;
-        EXPECT_FALSE(GetClassInfoA(loadedModule_, pluginClass, &registered))
-            << "the class " << pluginClass << " is still registered";
+        EXPECT_FALSE(GetClassInfoA(loadedModule_, name.c_str(), &registered))
+            << "the class " << name << " is still registered";
     }
 }
 
@@ -351,6 +380,7 @@ void PluginTest::Load() {
         << BuiltDllPath() << " -> " << target;
     module_ = LoadLibraryW(LongPath(target).c_str());
     loadedModule_ = module_;
+    watchedModule = module_;
     ASSERT_NE(module_, nullptr) << "LoadLibrary " << target << " error " << GetLastError();
 }
 
