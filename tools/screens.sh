@@ -103,7 +103,10 @@ for n in $(seq 150 199); do
     kill -0 "$xpid" 2>/dev/null || break
     sleep 0.05
   done
-  if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xpid" 2>/dev/null && DISPLAY=:$n xprop -root >/dev/null 2>&1; then
+  # Ours only if the lock holds our server's process id: a run that starts
+  # at the same moment may have taken the number, and its socket answers too.
+  if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xpid" 2>/dev/null &&
+     [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xpid" ] && DISPLAY=:$n xprop -root >/dev/null 2>&1; then
     display=:$n
     break
   fi
