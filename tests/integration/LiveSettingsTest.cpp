@@ -159,6 +159,17 @@ const HandEdit kHandEdits[] = {
      [](const Before& before) {
          return TabsInOrder() == before.tabs && !Topmost(before.tabs[1]) && Topmost(before.tabs[0]);
      }},
+    {"AShelfMadeTransparent", kShelf1 + kShelf2, kShelf1 + kShelf2 + "tuckrack.shelf2.transparent: true\n", false,
+     [](const Before& before) {
+         return TabsInOrder() == before.tabs && TransparencySet(before.tabs[1], 160) &&
+                !TransparencySet(before.tabs[0], 160);
+     }},
+    {"TheOpenShelfAcrossTheScreen", kShelf1 + kNarrow1 + kIcon1 + kShelf2, kShelf1 + kIcon1 + kShelf2, true,
+     [](const Before& before) {
+         HWND panel = OnlyPanel();
+         return TabsInOrder() == before.tabs && panel == before.panel &&
+                Rect(WindowRect(panel)) == Rect(At(15, 100, 785, 38));
+     }},
     {"TheGlobalAlphaOfATransparentShelf",
      "tuckrack.alpha: 160\n" + kShelf1 + "tuckrack.shelf1.transparent: true\n" + kShelf2,
      "tuckrack.alpha: 200\n" + kShelf1 + "tuckrack.shelf1.transparent: true\n" + kShelf2, false,
@@ -283,6 +294,23 @@ TEST_F(LiveSettings, AnEditJustBeforeAnOwnWriteStillShows) {
     EXPECT_FALSE(Topmost(before_.tabs[1])) << "the toggle holds";
     EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf2.alwaysOnTop:"), "false");
     EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.y:"), "250");
+}
+
+TEST_F(LiveSettings, ChangedIconsTakeAwayAnIconMenuShownForTheOldList) {
+    WorkAreaScope area(kScreen);
+    Start(kShelf1 + kNarrow1 + kIcon1 + kIcon2 + kShelf2, true);
+    // A right-click on the second cell: its menu's commands name position 1.
+    const LPARAM second = MAKELPARAM(3 + 35 + 16, 3 + 16);
+    SendMessageA(before_.panel, WM_RBUTTONDOWN, MK_RBUTTON, second);
+    SendMessageA(before_.panel, WM_RBUTTONUP, 0, second);
+    Menu* iconMenu = bbhost::LastShownMenu();
+    ASSERT_NE(iconMenu, nullptr);
+    // The first icon deleted by hand: the second is the first now.
+    WriteFileText(ModuleSettings(),
+                  kShelf1 + kNarrow1 + "tuckrack.shelf1.icon1.command: C:\\windows\\regedit.exe\n" + kShelf2);
+    EXPECT_TRUE(PumpUntil([&] { return ToolCount(before_.panel) == 1; }));
+    EXPECT_FALSE(bbhost::IsLiveMenu(iconMenu)) << "its positions would name other icons now";
+    EXPECT_EQ(OnlyPanel(), before_.panel);
 }
 
 TEST_F(LiveSettings, EndPluginEndsTheWatching) {
