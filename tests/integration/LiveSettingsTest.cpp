@@ -51,14 +51,24 @@ bool ownTimerFired = false;
 void CALLBACK OwnTimer(HWND, UINT, UINT_PTR, DWORD) { ownTimerFired = true; }
 
 // Message-only windows are shared by every process on the desktop: only
-// this process's watch counts.
+// this process's watch counts. They are listed at once, as children of the
+// message windows' root: a walk from one to the next would break off where
+// another process destroys its window meanwhile.
+BOOL CALLBACK FindOurWatch(HWND window, LPARAM lParam) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || ClassOf(window) != kWatchClassName) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
 HWND WatchWindow() {
-    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, kWatchClassName, nullptr));) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId()) return window;
-    }
-    return nullptr;
+    HWND probe = CreateWindowExA(0, "STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND root = probe ? GetAncestor(probe, GA_PARENT) : nullptr;
+    if (probe) DestroyWindow(probe);
+    HWND found = nullptr;
+    if (root) EnumChildWindows(root, FindOurWatch, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 HWND OnlyPanel() {
