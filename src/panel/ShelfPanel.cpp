@@ -177,8 +177,14 @@ void ShelfPanel::LaunchIcon(int position) {
     LaunchCommand(plugin->hostWindow, command, params);
 }
 
+// A delete that could not be written changes nothing: the file is as it
+// was, the panel keeps showing the same list, and the user is told.
 void ShelfPanel::DeleteIcon(int position) {
-    DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount);
+    unsigned long error = 0;
+    if (DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount, &error) == EditResult::Failed) {
+        ShowErrorBox(*plugin, error);
+        return;
+    }
     Reload();
     FetchPictures();
     SyncTools();

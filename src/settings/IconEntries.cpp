@@ -11,6 +11,7 @@
 #include "core/PluginState.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsLines.h"
 #include "settings/SettingsScan.h"
 
 namespace {
@@ -85,51 +86,77 @@ int OpenIconList(const char* path, int shelf, IconList& list, KeptIconList* kept
     return loaded;
 }
 
-void DeleteIconKeys(const char* path, int shelf, int position, int iconCount) {
-    const int last = iconCount;
-    if (position < 0 || position >= last) return;
-    const int deleted = position + 1;
-
-    for (int key = 0; key < 5; ++key) RemoveSettingsLines(path, KeyText(kIconKeys[key], shelf, deleted));
-    for (int source = deleted + 1; source <= last; ++source) {
-        const int target = source - 1;
-        for (int key = 0; key < 5; ++key) {
-            char value[kLineSize];
-            CopyText(value, ReadString(path, KeyText(kIconKeys[key], shelf, source), ""));
-            // The command moves even when empty: it is what makes the icon exist.
-            // An empty optional key is removed, so that the icon does not keep
-            // the value of the icon that stood at its number before.
-            if (key == kCommand || value[0])
-                WriteString(path, KeyText(kIconKeys[key], shelf, target), value);
-            else
-                RemoveSettingsLines(path, KeyText(kIconKeys[key], shelf, target));
-        }
-    }
-    if (deleted < last)
-        for (int key = 0; key < 5; ++key) RemoveSettingsLines(path, KeyText(kIconKeys[key], shelf, last));
+bool CountIconsNow(const char* path, int shelf, int& count) {
+    count = 0;
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) return false;
+    count = CountNumberedKeys(SplitLines(bytes),
+                              [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+    return true;
 }
 
-void WriteDroppedFile(const char* settings, int shelf, const char* path, int iconNumber) {
-    if (!path) return;
+bool HasIconKey(const char* path, int shelf, int iconNumber) {
+    // No value holds a line break, so this default tells a missing key.
+    static const char kMissing[] = "\n";
+    return strcmp(ReadString(path, KeyText(kIconKeys[kCommand], shelf, iconNumber), kMissing), kMissing) != 0;
+}
+
+int LoadIconListFromFile(const char* path, int shelf, IconList& list) {
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) return LoadIconList(path, shelf, list);
+    const SettingsLines lines = SplitLines(bytes);
+    const int count =
+        CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+    list.Clear();
+    int loaded = 0;
+    for (const IconTexts& icon : ReadIconTexts(lines, shelf, count)) {
+        char copies[kIconKeyCount][kPathSize];
+        for (int key = 0; key < kIconKeyCount; ++key) CopyText(copies[key], icon[key].c_str());
+        if (list.Append(copies[0], copies[1], copies[2], copies[3], copies[4])) ++loaded;
+    }
+    return loaded;
+}
+
+// One rewrite of the file: the deleted icon's lines go and the icons
+// behind it are renumbered in place. The icons are counted in the same lines
+// that are edited, so the renumbering follows the file as it is now.
+EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCount, unsigned long* error) {
+    if (position < 0 || position >= iconCount) return EditResult::Unchanged;
+    return EditSettingsFile(
+        path,
+        [shelf, position](SettingsLines& lines) {
+            int last = CountNumberedKeys(
+                lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+            return DeleteIconLines(lines, shelf, position + 1, last);
+        },
+        error);
+}
+
+bool WriteDroppedFile(const char* settings, int shelf, const char* path, int iconNumber) {
+    if (!path) return false;
     const char* dot = strrchr(path, '.');
-    if (dot && _stricmp(dot, ".lnk") == 0) {
-        AddShortcutKeys(settings, shelf, path, iconNumber);
-        return;
-    }
+    if (dot && _stricmp(dot, ".lnk") == 0) return AddShortcutKeys(settings, shelf, path, iconNumber);
+    // A path that does not fit, or that would break its line, is no command.
     char command[kPathSize];
-    CopyText(command, path);
+    if (!CopyText(command, path)) return false;
+    for (const char* c = command; *c; ++c)
+        if (static_cast<unsigned char>(*c) < ' ') return false;
     WriteString(settings, KeyText(kIconKeys[kCommand], shelf, iconNumber), command);
+    return true;
 }
 
-void AddShortcutKeys(const char* settings, int shelf, const char* path, int iconNumber) {
+bool AddShortcutKeys(const char* settings, int shelf, const char* path, int iconNumber) {
     ComPtr<IShellLinkA> link;
     ComPtr<IPersistFile> file;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out())))
-        return;
-    if (!link.QueryInterface(IID_IPersistFile, file)) return;
+        return false;
+    if (!link.QueryInterface(IID_IPersistFile, file)) return false;
     wchar_t widePath[kPathSize];
-    if (!MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, kPathSize)) return;
-    if (file->Load(widePath, STGM_READ) != S_OK) return;
+    if (!MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, kPathSize)) return false;
+    if (file->Load(widePath, STGM_READ) != S_OK) return false;
 
     // Each text starts empty, so a call that fails writes nothing of another key's.
     char text[kPathSize] = {};
@@ -150,4 +177,5 @@ void AddShortcutKeys(const char* settings, int shelf, const char* path, int icon
     text[kPathSize - 1] = '\0';
     KeepOnOneLine(text);
     WriteString(settings, KeyText(kIconKeys[kTooltip], shelf, iconNumber), text);
+    return true;
 }

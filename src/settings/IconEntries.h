@@ -7,6 +7,7 @@
 
 #include "core/FileStamp.h"
 #include "settings/IconList.h"
+#include "settings/SettingsEdit.h"
 
 // Each takes the settings file and the shelf number; icon numbers count
 // from 1, positions from 0.
@@ -27,10 +28,21 @@ struct KeptIconList {
 int LoadIconList(const char* settingsPath, int shelf, IconList& list, KeptIconList* kept = nullptr);
 // An opening: the kept texts when the file is unchanged, else the file's.
 int OpenIconList(const char* settingsPath, int shelf, IconList& list, KeptIconList* kept);
-// Removes the icon at position of the iconCount the shelf has, and renumbers
-// those behind it.
-void DeleteIconKeys(const char* settingsPath, int shelf, int position, int iconCount);
+// The icons counted from the file as it is now; a missing file holds none.
+// False when the file is there but cannot be read, or is a folder.
+bool CountIconsNow(const char* settingsPath, int shelf, int& count);
+// Whether the file holds the command key of that icon, as the host reads it.
+bool HasIconKey(const char* settingsPath, int shelf, int iconNumber);
+// The list read from the file in one pass with the host's rules for keys and
+// values: after the plugin's own change, instead of a host read per key.
+// Falls back to LoadIconList when the file cannot be read.
+int LoadIconListFromFile(const char* settingsPath, int shelf, IconList& list);
+// Removes the icon at position (one of the iconCount shown) and moves every
+// icon behind it one number down, in one rewrite of the file, counting the
+// icons in the file as it is now; on failure the file is as it was.
+EditResult DeleteIconKeys(const char* settingsPath, int shelf, int position, int iconCount,
+                          unsigned long* error = nullptr);
 // A dropped file becomes icon iconNumber; a shortcut gives its target,
-// arguments and description.
-void WriteDroppedFile(const char* settingsPath, int shelf, const char* path, int iconNumber);
-void AddShortcutKeys(const char* settingsPath, int shelf, const char* path, int iconNumber);
+// arguments and description. Both answer whether they wrote the keys.
+bool WriteDroppedFile(const char* settingsPath, int shelf, const char* path, int iconNumber);
+bool AddShortcutKeys(const char* settingsPath, int shelf, const char* path, int iconNumber);

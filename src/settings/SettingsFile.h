@@ -37,6 +37,7 @@ GlobalSettings ReadGlobalSettingsFrom(const char* path);
 // An icon size other than 16, 32, 48 or 64 reads as the default.
 ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf);
 
-// Rewrites the file without every line in which text occurs. The new content
-// replaces the file in one step; on any failure the file stays as it was.
-void RemoveSettingsLines(const char* path, const char* text);
+// Rewrites the file without every line in which text occurs, every other
+// line kept byte for byte. The new content replaces the file in one step; on
+// any failure the file stays as it was and the answer is false.
+bool RemoveSettingsLines(const char* path, const char* text);

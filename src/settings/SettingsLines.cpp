@@ -1,35 +1,154 @@
-#include <windows.h>
+#include "settings/SettingsLines.h"
 
-#include <io.h>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <set>
+#include <utility>
 
-#include "core/HostApi.h"
-#include "core/Text.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsScan.h"
+namespace {
 
-void RemoveSettingsLines(const char* path, const char* text) {
-    if (!path || !*path || !text) return;
-    // The new content is written beside the file, so that the final move
-    // stays on one volume and replaces the file in one step.
-    char folder[kPathSize];
-    CopyText(folder, path);
-    char* slash = strrchr(folder, '\\');
-    char* other = strrchr(folder, '/');
-    if (other && (!slash || other > slash)) slash = other;
-    if (slash) slash[1] = '\0'; else CopyText(folder, ".\\");
+const char* const kIconKeyNames[kIconKeyCount] = {"command", "params", "image", "rollover", "tooltip"};
+constexpr char kShelfPrefix[] = "tuckrack.shelf";
+constexpr char kIconPart[] = ".icon";
 
-    char temporary[MAX_PATH];
-    if (!GetTempFileNameA(folder, "trk", 0, temporary)) return;
+bool EqualIgnoringCase(const std::string& line, size_t at, const char* text) {
+    size_t length = strlen(text);
+    if (line.size() < at + length) return false;
+    for (size_t n = 0; n < length; ++n)
+        if (tolower(static_cast<unsigned char>(line[at + n])) != tolower(static_cast<unsigned char>(text[n])))
+            return false;
+    return true;
+}
 
-    bool written = false;
-    if (FILE* in = fopen(path, "r")) {
-        if (FILE* out = fopen(temporary, "w")) {
-            written = FilterLines(in, out, [text](const char* piece) { return IsInString(piece, text); });
-            written = fflush(out) == 0 && _commit(_fileno(out)) == 0 && written;
-            written = fclose(out) == 0 && written;
-        }
-        fclose(in);
+// A number as the plugin formats it: digits without a leading zero, from 1.
+bool ReadKeyNumber(const std::string& line, size_t& at, int& number) {
+    if (at >= line.size() || line[at] < '1' || line[at] > '9') return false;
+    long long value = 0;
+    for (; at < line.size() && isdigit(static_cast<unsigned char>(line[at])); ++at) {
+        value = value * 10 + (line[at] - '0');
+        if (value > INT_MAX) return false;
     }
-    if (!written || !MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        DeleteFileA(temporary);
+    number = static_cast<int>(value);
+    return true;
+}
+
+// The value the host reads behind a key: blanks and the line end around it dropped.
+bool ValueIsEmpty(const std::string& line, size_t keyLength) {
+    for (size_t n = keyLength; n < line.size(); ++n)
+        if (!strchr(" \t\r\n", line[n]) || line[n] == '\0') return false;
+    return true;
+}
+
+}  // namespace
+
+SettingsLines SplitLines(const std::string& bytes) {
+    SettingsLines lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        lines.emplace_back(bytes, start, end - start);
+        start = end;
+    }
+    return lines;
+}
+
+std::string JoinLines(const SettingsLines& lines) {
+    size_t size = 0;
+    for (const std::string& line : lines) size += line.size();
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string& line : lines) bytes += line;
+    return bytes;
+}
+
+int CountNumberedKeys(const SettingsLines& lines, const std::function<std::string(int)>& keyOf) {
+    // Sorted lines answer "does some line begin with this key" with one
+    // lookup, which gives the same count as rescanning the file from the top
+    // after every key found.
+    std::set<std::string> sorted(lines.begin(), lines.end());
+    int count = 0;
+    for (;;) {
+        std::string key = keyOf(count + 1);
+        if (key.empty()) break;
+        auto found = sorted.lower_bound(key);
+        if (found == sorted.end() || found->compare(0, key.size(), key) != 0) break;
+        ++count;
+    }
+    return count;
+}
+
+bool RemoveLines(SettingsLines& lines, const std::function<bool(const std::string& line)>& holds) {
+    size_t kept = 0;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        if (holds(lines[n])) continue;
+        if (kept != n) lines[kept] = std::move(lines[n]);
+        ++kept;
+    }
+    bool removed = kept != lines.size();
+    lines.resize(kept);
+    return removed;
+}
+
+bool ParseIconKey(const std::string& line, IconKeyAt& key) {
+    if (!EqualIgnoringCase(line, 0, kShelfPrefix)) return false;
+    size_t at = sizeof(kShelfPrefix) - 1;
+    if (!ReadKeyNumber(line, at, key.shelf) || !EqualIgnoringCase(line, at, kIconPart)) return false;
+    at += sizeof(kIconPart) - 1;
+    if (!ReadKeyNumber(line, at, key.icon) || at >= line.size() || line[at] != '.') return false;
+    ++at;
+    for (int n = 0; n < kIconKeyCount; ++n) {
+        size_t length = strlen(kIconKeyNames[n]);
+        if (EqualIgnoringCase(line, at, kIconKeyNames[n]) && at + length < line.size() && line[at + length] == ':') {
+            key.name = static_cast<IconKeyName>(n);
+            key.length = at + length + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<IconTexts> ReadIconTexts(const SettingsLines& lines, int shelf, int count) {
+    std::vector<IconTexts> icons(count > 0 ? static_cast<size_t>(count) : 0, IconTexts(kIconKeyCount));
+    std::vector<bool> seen(icons.size() * kIconKeyCount, false);
+    for (const std::string& line : lines) {
+        IconKeyAt key;
+        if (!ParseIconKey(line, key) || key.shelf != shelf || key.icon > count) continue;
+        const size_t slot = static_cast<size_t>(key.icon - 1) * kIconKeyCount + static_cast<size_t>(key.name);
+        if (seen[slot]) continue;
+        seen[slot] = true;
+        size_t begin = key.length;
+        size_t end = line.find('\0', begin);  // a host's text ends at a NUL
+        if (end == std::string::npos) end = line.size();
+        while (begin < end && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
+        while (end > begin && strchr(" \t\r\n", line[end - 1])) --end;
+        icons[key.icon - 1][static_cast<size_t>(key.name)].assign(line, begin, end - begin);
+    }
+    return icons;
+}
+
+std::string IconKeyText(int shelf, int icon, IconKeyName name) {
+    return kShelfPrefix + std::to_string(shelf) + kIconPart + std::to_string(icon) + "." +
+           kIconKeyNames[static_cast<int>(name)] + ":";
+}
+
+bool DeleteIconLines(SettingsLines& lines, int shelf, int deleted, int last) {
+    if (deleted < 1 || deleted > last) return false;
+    // The keys already moved: the host reads only the first line of a key.
+    std::set<std::pair<int, int>> moved;
+    RemoveLines(lines, [&](const std::string& line) {
+        IconKeyAt key;
+        if (!ParseIconKey(line, key) || key.shelf != shelf || key.icon < deleted || key.icon > last) return false;
+        if (key.icon == deleted) return true;
+        if (!moved.insert({key.icon, static_cast<int>(key.name)}).second) return true;
+        // The command moves even when empty: it is what makes the icon exist.
+        return key.name != IconKeyName::Command && ValueIsEmpty(line, key.length);
+    });
+    for (std::string& line : lines) {
+        IconKeyAt key;
+        if (!ParseIconKey(line, key) || key.shelf != shelf || key.icon <= deleted || key.icon > last) continue;
+        line = IconKeyText(shelf, key.icon - 1, key.name) + line.substr(key.length);
+    }
+    return true;
 }

@@ -1,26 +1,17 @@
-// Scans over the settings file that the plugin makes itself rather than
-// through the host: the count of numbered keys and the filtered rewrite.
-// Plain C++ on stdio, so they build and run anywhere.
+// The count of numbered keys that the plugin makes over the settings file
+// itself rather than through the host. Plain C++ on stdio, so it builds and
+// runs anywhere.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
-// A line longer than this is tested as several pieces by the count scan.
-constexpr size_t kCountPieceLength = 254;
-// RemoveSettingsLines takes a line at most this long at a time.
-constexpr size_t kFilterPieceLength = 4095;
+// Reads the whole file in binary: every byte as it is, 0x1A, NUL and CR
+// included. False when it cannot be opened or read.
+bool ReadFileBytes(const char* path, std::string& bytes);
 
-// Reads the next piece: up to and including the next newline, but at most
-// maxLength characters. False at the end of the file. Keeps NUL bytes.
-bool ReadPiece(FILE* file, std::string& piece, size_t maxLength);
-
-// The length of the run 1, 2, 3, ... whose key keyOf(n) begins some piece of
+// The length of the run 1, 2, 3, ... whose key keyOf(n) begins some line of
 // the file, compared byte for byte. The first missing number ends the run;
-// the order of the lines does not matter. The file is read once.
+// the order of the lines does not matter. The file is read once; one that
+// cannot be read counts 0.
 int CountNumberedKeys(const char* path, const std::function<std::string(int)>& keyOf);
-
-// Copies the pieces of in to out, each ended by a newline, leaving out those
-// for which drop answers true. False on a read or write error.
-bool FilterLines(FILE* in, FILE* out, const std::function<bool(const char* piece)>& drop);

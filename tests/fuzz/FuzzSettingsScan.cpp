@@ -1,5 +1,5 @@
-// The count scan and the line filter over any bytes a settings file may
-// hold, against a plain reading of the same pieces.
+// The count scan and the line edits over any bytes a settings file may
+// hold, against a plain reading of the same lines.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <unistd.h>
@@ -13,6 +13,7 @@
 
 #include "FuzzCheck.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsLines.h"
 #include "settings/SettingsScan.h"
 #include "settings/SettingsText.h"
 
@@ -60,14 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string keyStart = input.ConsumeRandomLengthString(12);
     const std::string keyEnd = input.ConsumeRandomLengthString(12);
-    // The filter hands its judge a C string: a prefix ends at its first NUL.
-    const std::string dropPrefix = input.ConsumeRandomLengthString(12).c_str();
+    const std::string dropPrefix = input.ConsumeRandomLengthString(12);
     const std::string text = input.ConsumeRemainingBytesAsString();
     WriteScratch(text);
 
     // Keys keyStart + n + keyEnd, as the plugin counts shelves and icons.
     const auto keyOf = [&](int n) { return n > 100000 ? std::string() : keyStart + std::to_string(n) + keyEnd; };
-    const std::vector<std::string> countPieces = Pieces(text, kCountPieceLength);
+    const std::vector<std::string> countPieces = Pieces(text, std::string::npos);
     int expected = 0;
     for (;;) {
         const std::string key = keyOf(expected + 1);
@@ -80,26 +80,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int count = CountNumberedKeys(ScratchPath().c_str(), keyOf);
     FUZZ_CHECK(count == expected, "CountNumberedKeys gave %d, the pieces hold %d", count, expected);
 
-    // The filter keeps every piece that does not begin with dropPrefix, each ended by a newline.
+    // The lines keep every byte, and a removal keeps every other line whole.
+    SettingsLines lines = SplitLines(text);
+    FUZZ_CHECK(lines == Pieces(text, std::string::npos), "SplitLines cut the file elsewhere than after LF");
+    FUZZ_CHECK(JoinLines(lines) == text, "the lines do not give back the file");
     std::string kept;
-    for (std::string piece : Pieces(text, kFilterPieceLength)) {
-        if (piece.back() != '\n') piece.push_back('\n');
-        if (dropPrefix.empty() || strncmp(piece.c_str(), dropPrefix.c_str(), dropPrefix.size()) != 0) kept += piece;
-    }
-    FILE* in = fopen(ScratchPath().c_str(), "rb");
-    char* buffer = nullptr;
-    size_t length = 0;
-    FILE* out = open_memstream(&buffer, &length);
-    if (!in || !out) abort();
-    const bool ok = FilterLines(in, out, [&](const char* piece) {
-        return !dropPrefix.empty() && strncmp(piece, dropPrefix.c_str(), dropPrefix.size()) == 0;
-    });
-    fclose(in);
-    fclose(out);
-    const std::string written(buffer, length);
-    free(buffer);
-    FUZZ_CHECK(ok, "FilterLines failed on a readable file");
-    FUZZ_CHECK(written == kept, "FilterLines wrote %zu bytes, %zu expected", written.size(), kept.size());
+    for (const std::string& line : lines)
+        if (dropPrefix.empty() || !BeginsWith(line, dropPrefix)) kept += line;
+    RemoveLines(lines, [&](const std::string& line) { return !dropPrefix.empty() && BeginsWith(line, dropPrefix); });
+    FUZZ_CHECK(JoinLines(lines) == kept, "RemoveLines kept %zu bytes, %zu expected", JoinLines(lines).size(), kept.size());
+
+    // A delete of icon 1 of shelf 1 leaves every line that is no icon key of
+    // shelf 1 as it was, in its order.
+    SettingsLines edited = SplitLines(text);
+    DeleteIconLines(edited, 1, 1, 1 + static_cast<int>(expected % 5));
+    std::string others, othersAfter;
+    IconKeyAt key;
+    for (const std::string& line : SplitLines(text))
+        if (!ParseIconKey(line, key) || key.shelf != 1) others += line;
+    for (const std::string& line : edited)
+        if (!ParseIconKey(line, key) || key.shelf != 1) othersAfter += line;
+    FUZZ_CHECK(others == othersAfter, "a delete changed a line that is no icon key of its shelf");
 
     // The lines of a shelf's icons, picked out of the bytes: whole lines, in
     // file order, that begin with the prefix in any letter case. The prefix

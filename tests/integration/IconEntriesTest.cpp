@@ -164,6 +164,54 @@ TEST_F(IconEntries, DeletingRenumbersTheIconsBehindWithExactlyTheirKeys) {
     EXPECT_STREQ(icons_.At(1)->tooltip, "three.exe");
 }
 
+TEST_F(IconEntries, CtrlZNulAndCrAreOrdinaryBytesToTheCountAndTheDelete) {
+    using namespace std::string_literals;
+    const std::string head = "tuckrack.shelf1.x: 0\n\x1a\n"s + Key(1, 1, "command") + " C:\\a.exe\n" + "\0junk\r\n"s;
+    const std::string middle = Key(2, 1, "command") + " C:\\other.exe\rnot a line end\n" +
+                               "tuckrack.shelf2.iconSize: 48\r\n\x1a";
+    const std::string tail = "\n"s + "last: \x1a";
+    WriteFileText(ModuleSettings(), head + Key(1, 2, "command") + " C:\\b.exe\n" + Key(1, 2, "tooltip") + " B\n" +
+                                        middle + Key(1, 3, "command") + " C:\\c.exe" + tail);
+    Load();
+    ASSERT_EQ(iconCount_, 2) << "a key behind 0x1A on its own line is seen; one glued to it is not";
+    WriteFileText(ModuleSettings(), head + Key(1, 2, "command") + " C:\\b.exe\n" + Key(1, 2, "tooltip") + " B\n" +
+                                        middle + "\n" + Key(1, 3, "command") + " C:\\c.exe" + tail);
+    Load();
+    ASSERT_EQ(iconCount_, 3);
+    EXPECT_EQ(DeleteIconKeys(ModuleSettings().c_str(), 1, 1, iconCount_), EditResult::Written);
+    EXPECT_EQ(ReadFileText(ModuleSettings()), head + middle + "\n" + Key(1, 2, "command") + " C:\\c.exe" + tail);
+    Load();
+    EXPECT_EQ(iconCount_, 2);
+}
+
+// Held open by another program, the file either takes the whole delete or
+// stays exactly as it was, and the answer says which.
+TEST_F(IconEntries, ADeleteOfAHeldFileIsWholeOrNothing) {
+    const std::vector<IconKeys> before = {Icon("C:\\a.exe", {{"tooltip", "TA"}}), Icon("C:\\b.exe", {{"tooltip", "TB"}}),
+                                          Icon("C:\\c.exe"), Icon("C:\\d.exe")};
+    const std::vector<IconKeys> after = {Icon("C:\\a.exe", {{"tooltip", "TA"}}), Icon("C:\\c.exe"), Icon("C:\\d.exe")};
+    for (DWORD sharing : {DWORD{0}, DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE},
+                          DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}, DWORD{FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(sharing);
+        WriteShelf(before);
+        const std::string bytes = ReadFileText(ModuleSettings());
+        Load();
+        HANDLE held = CreateFileA(ModuleSettings().c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        unsigned long error = 0;
+        EditResult result = DeleteIconKeys(ModuleSettings().c_str(), 1, 1, iconCount_, &error);
+        CloseHandle(held);
+        if (result == EditResult::Failed) {
+            EXPECT_EQ(ReadFileText(ModuleSettings()), bytes);
+            EXPECT_NE(error, 0u);
+        } else {
+            EXPECT_EQ(result, EditResult::Written);
+            EXPECT_EQ(ReadShelf(), after);
+        }
+        EXPECT_EQ(FolderEntries(ModuleFolder()), std::vector<std::string>{"Tuckrack.rc"}) << "no temporary file left";
+    }
+}
+
 TEST_F(IconEntries, DeletingOutsideTheListChangesNothing) {
     WriteShelf({Icon("C:\\a.exe"), Icon("C:\\b.exe")});
     Load();

@@ -15,14 +15,18 @@ TEST_F(RemoveSettingsLinesTest, RemovesEveryLineHoldingTheTextAndKeepsTheRest) {
         const char* what;
         std::string before, text, after;
     } cases[] = {
-        {"text nowhere: all lines stay, the last gets its newline", "a: 1\nb: 2", "zzz", "a: 1\r\nb: 2\r\n"},
+        {"text nowhere: the file stays byte for byte", "a: 1\nb: 2", "zzz", "a: 1\nb: 2"},
         {"one key", "tuckrack.shelf1.icon1.command: x\ntuckrack.shelf1.icon2.command: y\n",
-         "tuckrack.shelf1.icon1.command:", "tuckrack.shelf1.icon2.command: y\r\n"},
+         "tuckrack.shelf1.icon1.command:", "tuckrack.shelf1.icon2.command: y\n"},
         {"several lines, also inside a value", "k1: drop\nkeep: 1\nother: has drop inside\nkeep: 2\n", "drop",
-         "keep: 1\r\nkeep: 2\r\n"},
+         "keep: 1\nkeep: 2\n"},
         {"CRLF input", "a: 1\r\nb: 2\r\n", "a:", "b: 2\r\n"},
-        {"long lines in pieces", longLine + "\nz: 1\n", "z:",
-         longLine.substr(0, 4095) + "\r\n" + longLine.substr(4095) + "\r\n"},
+        {"mixed line ends and a last line without one", "a: 1\r\nb: 2\nc: 3\r\nd: 4", "c:", "a: 1\r\nb: 2\nd: 4"},
+        {"long lines stay whole", longLine + "\nz: 1\n", "z:", longLine + "\n"},
+        {"Ctrl-Z, NUL and CR are ordinary bytes",
+         std::string("a: 1\n\x1a\nb: 2\x1a\r\n\0c: 3\nd: x\rdrop\ne: 5\n", 35), "drop",
+         std::string("a: 1\n\x1a\nb: 2\x1a\r\n\0c: 3\ne: 5\n", 25)},
+        {"a text behind a NUL is found", std::string("a: 1\nx\0drop\nb: 2\n", 17), "drop", "a: 1\nb: 2\n"},
         {"empty file", "", "x", ""},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -49,8 +48,11 @@ TEST(CountNumberedKeys, CountsTheRunFromOne) {
         {"key inside a line", "# tuckrack.shelf1.x: 0\n", 0},
         {"CRLF lines", "tuckrack.shelf1.x: 0\r\ntuckrack.shelf2.x: 0\r\n", 2},
         {"shelf 10 is not shelf 1", "tuckrack.shelf10.x: 0\n", 0},
-        {"key in the second piece of a long line", std::string(254, 'x') + "tuckrack.shelf1.x: 0\n", 1},
-        {"key past the piece boundary", std::string(253, 'x') + "tuckrack.shelf1.x: 0\n", 0},
+        {"key in the middle of a long line", std::string(254, 'x') + "tuckrack.shelf1.x: 0\n", 0},
+        {"key behind a long line", std::string(5000, 'x') + "\ntuckrack.shelf1.x: 0\n", 1},
+        {"keys behind a Ctrl-Z", "tuckrack.shelf1.x: 0\n\x1a\ntuckrack.shelf2.x: 0\n\x1atuckrack.shelf3.x: 1\n", 2},
+        {"keys behind a NUL line", "\0\0\0\ntuckrack.shelf1.x: 0\n"s, 1},
+        {"a lone CR ends no line", "a: 1\rtuckrack.shelf1.x: 0\n", 0},
         {"value longer than a piece", "tuckrack.shelf1.x: " + longLine + "\ntuckrack.shelf2.x: 0\n", 2},
         {"NUL before the key ends", "tuckrack.sh\0elf1.x: 0\n"s, 0},
         {"NUL after the key", "tuckrack.shelf1.x:\0 0\n"s, 1},
@@ -74,40 +76,6 @@ TEST(CountNumberedKeys, ManyKeysInAnyOrder) {
     content += "tuckrack.shelf2002.x: 0\n";
     ScanFile file(content);
     EXPECT_EQ(CountNumberedKeys(file.Path(), ShelfKey), 2000);
-}
-
-struct FilterCase {
-    const char* what;
-    std::string in, out;
-};
-
-TEST(FilterLines, DropsEveryPieceThatMatchesAndEndsEachWithNewline) {
-    const std::string longLine(5000, 'a');
-    const FilterCase cases[] = {
-        {"nothing matches", "a\nb\nc\n", "a\nb\nc\n"},
-        {"last line gets a newline", "a\nb", "a\nb\n"},
-        {"several lines go", "drop 1\nkeep\ndrop 2\n", "keep\n"},
-        {"empty file", "", ""},
-        {"long line in pieces", longLine + "\n", longLine.substr(0, 4095) + "\n" + longLine.substr(4095) + "\n"},
-    };
-    for (const auto& c : cases) {
-        ScanFile in(c.in);
-        std::string outPath = std::string(in.Path()) + ".out";
-        FILE* source = fopen(in.Path(), "rb");
-        FILE* target = fopen(outPath.c_str(), "wb");
-        ASSERT_TRUE(source && target);
-        EXPECT_TRUE(FilterLines(source, target, [](const char* piece) { return strstr(piece, "drop") != nullptr; }))
-            << c.what;
-        fclose(source);
-        fclose(target);
-        FILE* result = fopen(outPath.c_str(), "rb");
-        std::string text;
-        int ch;
-        while ((ch = getc(result)) != EOF) text.push_back(static_cast<char>(ch));
-        fclose(result);
-        remove(outPath.c_str());
-        EXPECT_EQ(text, c.out) << c.what;
-    }
 }
 
 }  // namespace

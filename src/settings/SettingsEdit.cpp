@@ -1,0 +1,153 @@
+#include "settings/SettingsEdit.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/HostApi.h"
+#include "core/Text.h"
+#include "settings/SettingsFile.h"
+
+namespace {
+
+constexpr char kTemporaryPrefix[] = "trk";
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    bool Close() {
+        if (!Valid()) return true;
+        bool closed = CloseHandle(handle_) != FALSE;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+void Report(unsigned long* error, DWORD code) {
+    if (error) *error = code ? code : ERROR_GEN_FAILURE;
+}
+
+// Missing is no failure: there is simply nothing in the file yet.
+bool ReadWhole(const char* path, std::string& bytes, bool& missing, DWORD& code) {
+    bytes.clear();
+    missing = false;
+    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        code = GetLastError();
+        missing = code == ERROR_FILE_NOT_FOUND;
+        return false;
+    }
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || size.QuadPart > 0x40000000) {
+        code = size.QuadPart > 0x40000000 ? ERROR_FILE_TOO_LARGE : GetLastError();
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), &bytes[done], static_cast<DWORD>(bytes.size() - done), &read, nullptr)) {
+            code = GetLastError();
+            return false;
+        }
+        if (read == 0) break;
+        done += read;
+    }
+    // A file that shrank while it was read keeps only what was there.
+    bytes.resize(done);
+    return true;
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReplaceSettingsFile(const char* path, const std::string& bytes, unsigned long* error) {
+    if (!path || !*path) {
+        Report(error, ERROR_INVALID_NAME);
+        return false;
+    }
+    // Beside the file, so that the final move stays on one volume and
+    // replaces the file in one step.
+    char folder[kPathSize];
+    CopyText(folder, path);
+    char* slash = strrchr(folder, '\\');
+    char* other = strrchr(folder, '/');
+    if (other && (!slash || other > slash)) slash = other;
+    if (slash) slash[1] = '\0'; else CopyText(folder, ".\\");
+
+    char temporary[MAX_PATH];
+    if (!GetTempFileNameA(folder, kTemporaryPrefix, 0, temporary)) {
+        Report(error, GetLastError());
+        return false;
+    }
+    DWORD code = 0;
+    bool written = false;
+    {
+        FileHandle file(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        written = file.Valid() && WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+        if (!written) code = GetLastError();
+        if (!file.Close() && written) {
+            written = false;
+            code = GetLastError();
+        }
+    }
+    if (written && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    if (written) code = GetLastError();
+    DeleteFileA(temporary);
+    Report(error, code);
+    return false;
+}
+
+EditResult EditSettingsFile(const char* path, const std::function<bool(SettingsLines& lines)>& edit,
+                            unsigned long* error) {
+    if (!path || !*path) {
+        Report(error, ERROR_INVALID_NAME);
+        return EditResult::Failed;
+    }
+    std::string bytes;
+    bool missing = false;
+    DWORD code = 0;
+    if (!ReadWhole(path, bytes, missing, code) && !missing) {
+        Report(error, code);
+        return EditResult::Failed;
+    }
+    SettingsLines lines = SplitLines(bytes);
+    if (!edit(lines)) return EditResult::Unchanged;
+    return ReplaceSettingsFile(path, JoinLines(lines), error) ? EditResult::Written : EditResult::Failed;
+}
+
+bool RemoveSettingsLines(const char* path, const char* text) {
+    if (!path || !*path || !text) return false;
+    auto holds = [text](const std::string& line) {
+        // The host's test sees a line up to its first NUL: each stretch
+        // between NULs is tested on its own.
+        for (size_t start = 0; start <= line.size();) {
+            if (IsInString(line.c_str() + start, text)) return true;
+            size_t zero = line.find('\0', start);
+            if (zero == std::string::npos) break;
+            start = zero + 1;
+        }
+        return false;
+    };
+    return EditSettingsFile(path, [&](SettingsLines& lines) { return RemoveLines(lines, holds); }) !=
+           EditResult::Failed;
+}

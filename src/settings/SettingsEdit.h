@@ -1,0 +1,26 @@
+// Every change the plugin makes to the settings file beyond a single host
+// write goes through here: the file is read once, in binary, as lines; the
+// edit changes the lines in memory; the result is written beside the file,
+// flushed, and replaces the file in one step. On any failure the file stays
+// exactly as it was.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "settings/SettingsLines.h"
+
+enum class EditResult {
+    Unchanged,  // the edit changed nothing, so nothing was written
+    Written,    // the file now holds the edited lines
+    Failed,     // the file could not be read or replaced; it is as it was
+};
+
+// A missing file reads as no lines; a folder or an unreadable file fails.
+// error, when given, receives the system's code of a failure.
+EditResult EditSettingsFile(const char* path, const std::function<bool(SettingsLines& lines)>& edit,
+                            unsigned long* error = nullptr);
+
+// Writes bytes beside the file, flushes them and moves them over the file.
+// False on any failure, with the file as it was.
+bool ReplaceSettingsFile(const char* path, const std::string& bytes, unsigned long* error = nullptr);

@@ -1,0 +1,59 @@
+// The settings file as the plugin edits it itself: its bytes as lines, each
+// keeping its own line end, and the edits made on those lines. Plain C++
+// without windows.h, so it builds and runs anywhere.
+//
+// An edit is a function that changes a SettingsLines and answers whether it
+// changed anything; EditSettingsFile (SettingsEdit.h) reads the file, runs
+// the edit and replaces the file with the result in one step.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The file's lines in order. Each holds its bytes and its own line end ("\n"
+// or "\r\n"); only a last line may have none. 0x1A, NUL and a lone CR are
+// ordinary bytes, so joining the lines gives back the file byte for byte.
+using SettingsLines = std::vector<std::string>;
+
+SettingsLines SplitLines(const std::string& bytes);
+std::string JoinLines(const SettingsLines& lines);
+
+// The length of the run 1, 2, 3, ... whose key keyOf(n) begins some line,
+// compared byte for byte. The first missing number ends the run; the order
+// of the lines does not matter.
+int CountNumberedKeys(const SettingsLines& lines, const std::function<std::string(int)>& keyOf);
+
+// Removes every line for which holds(line) answers true; false when none did.
+bool RemoveLines(SettingsLines& lines, const std::function<bool(const std::string& line)>& holds);
+
+// The five keys of an icon, in the order they are read.
+enum class IconKeyName { Command, Params, Image, Rollover, Tooltip };
+constexpr int kIconKeyCount = 5;
+
+// The icon key a line begins with, matched as the host matches a key: without
+// regard to case, numbers written as the plugin writes them.
+struct IconKeyAt {
+    int shelf = 0;
+    int icon = 0;
+    IconKeyName name = IconKeyName::Command;
+    size_t length = 0;  // of the key, its colon included
+};
+bool ParseIconKey(const std::string& line, IconKeyAt& key);
+
+// The five texts of each icon 1 to count of the shelf, in key order, as the
+// host reads them: the first line of each key, the value without the blanks
+// around it and its line end, and empty for a missing key.
+using IconTexts = std::vector<std::string>;
+std::vector<IconTexts> ReadIconTexts(const SettingsLines& lines, int shelf, int count);
+
+// "tuckrack.shelf<shelf>.icon<icon>.<name>:"
+std::string IconKeyText(int shelf, int icon, IconKeyName name);
+
+// Deletes icon `deleted` of the shelf whose icons are numbered 1 to last:
+// its lines go, every icon behind it moves one number down with exactly its
+// own keys (an empty optional key is dropped, so it cannot come back as
+// another icon's value), and every other line stays as it was. Only the line
+// the host reads of a key counts; a later duplicate of a moved key goes.
+// False when deleted lies outside 1 to last: nothing changes then.
+bool DeleteIconLines(SettingsLines& lines, int shelf, int deleted, int last);
