@@ -27,6 +27,10 @@ void SetExtensionsFile(const std::string& path);
 // In the demo BBExecute opens for real; elsewhere it only records.
 void SetExecuteForReal(bool real);
 
+// Settings writes replace the file in one step (a new file moved over it);
+// in place, they rewrite the open file itself, as some hosts do.
+void SetWritesInPlace(bool inPlace);
+
 // Sends HostReconfigure to every window registered for it.
 void Reconfigure();
 // Relays a broadcast command as the host does when a menu item is chosen.

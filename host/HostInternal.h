@@ -17,6 +17,7 @@ struct HostState {
     HINSTANCE instance = nullptr;
     bool demo = false;
     bool executeForReal = false;
+    bool writesInPlace = false;
     std::string hostFolder;
     PathAnswer pathAnswer = PathAnswer::Buffer;
     std::string styleFile;

@@ -36,7 +36,9 @@ bool Stat(const char* path, unsigned long long& size, FILETIME& written) {
     return true;
 }
 
-// The file's lines, parsed again only when its size or time changed.
+// The file's lines, parsed again only when its size or last-write time
+// differs from what was cached: a file changed behind the host's back (by a
+// plugin's own rewrite, an editor) is read anew, an unchanged one is not.
 const SettingsText* Load(const char* path) {
     unsigned long long size;
     FILETIME written;
@@ -48,7 +50,10 @@ const SettingsText* Load(const char* path) {
         return &found->second;
 
     FILE* file = fopen(path, "rb");
-    if (!file) return nullptr;
+    if (!file) {
+        cache.erase(key);
+        return nullptr;
+    }
     std::string bytes;
     char chunk[4096];
     for (size_t got; (got = fread(chunk, 1, sizeof(chunk), file)) > 0;) bytes.append(chunk, got);
@@ -78,6 +83,22 @@ std::string OneLine(const char* text) {
     return line;
 }
 
+// As a host that rewrites the file where it is: opened for writing with
+// read and write sharing, written from the start and cut behind the end.
+bool WriteInPlace(const char* path, const std::vector<std::string>& lines) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool written = true;
+    for (const std::string& line : lines) {
+        DWORD done = 0;
+        written = written && WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &done, nullptr) &&
+                  done == line.size();
+    }
+    written = written && SetEndOfFile(file) && FlushFileBuffers(file);
+    return CloseHandle(file) && written;
+}
+
 bool WriteWhole(const char* path, const std::vector<std::string>& lines) {
     std::string folder = path;
     size_t slash = folder.find_last_of("\\/");
@@ -97,11 +118,19 @@ bool WriteWhole(const char* path, const std::vector<std::string>& lines) {
     return false;
 }
 
+// The cache then holds the written lines with the file's new size and time,
+// so the next read parses nothing from disk.
 void Write(const char* path, const char* key, const std::string& value) {
     Host().records.writes.push_back({path ? path : "", key ? key : "", value});
     if (!path || !*path || !key || !*key) return;
+    // A folder in the file's place is no file to write.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     std::vector<std::string> lines;
-    if (const SettingsText* text = Load(path)) lines = text->parsed.lines;
+    const SettingsText* known = Load(path);
+    // A file that is there but cannot be read is not replaced by one line.
+    if (!known && attributes != INVALID_FILE_ATTRIBUTES) return;
+    if (known) lines = known->parsed.lines;
     // New lines take the file's own line end; a new file gets the system's.
     std::string lineEnd = "\r\n";
     if (!lines.empty() && lines.front().size() >= 1 && lines.front().back() == '\n' &&
@@ -119,8 +148,16 @@ void Write(const char* path, const char* key, const std::string& value) {
         if (!lines.empty() && lines.back().back() != '\n') lines.back() += lineEnd;
         lines.push_back(newLine);
     }
-    WriteWhole(path, lines);
-    cache.erase(CacheKey(path));
+    const bool written = Host().writesInPlace ? WriteInPlace(path, lines) : WriteWhole(path, lines);
+    SettingsText text;
+    if (!written || !Stat(path, text.size, text.written)) {
+        cache.erase(CacheKey(path));
+        return;
+    }
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line;
+    text.parsed = ParseSettingsLines(bytes);
+    cache[CacheKey(path)] = std::move(text);
 }
 
 bool ReadColorText(const std::string& text, COLORREF& color) {
@@ -131,6 +168,9 @@ bool ReadColorText(const std::string& text, COLORREF& color) {
 }
 
 }  // namespace
+
+void SetWritesInPlace(bool inPlace) { Host().writesInPlace = inPlace; }
+
 }  // namespace bbhost
 
 using namespace bbhost;

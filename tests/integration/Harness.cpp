@@ -337,6 +337,7 @@ void PluginTest::SetUp() {
     bbhost::SetStyleFile(HostFolder() + "test.style");
     bbhost::SetExtensionsFile(HostFolder() + "extensions.rc");
     bbhost::SetExecuteForReal(false);
+    bbhost::SetWritesInPlace(false);
     bbhost::ClearRecords();
     menusBefore_ = bbhost::LiveMenuCount();
     moduleClasses = {info::kName, info::kPanelClassName};

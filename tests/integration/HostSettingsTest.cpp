@@ -101,4 +101,55 @@ TEST_F(HostFiles, MenusAreAModelReleasedWithTheirSubmenus) {
     DelMenu(main);  // a second release is harmless
 }
 
+TEST_F(HostFiles, ACacheIsRevalidatedByTimeEvenWhenTheSizeStays) {
+    std::string path = HostFolder() + "t.rc";
+    WriteFileText(path, "n: 1\n");
+    EXPECT_EQ(ReadInt(path.c_str(), "n:", 0), 1);
+    WriteFileText(path, "n: 2\n");
+    // The same size, and a last-write time surely other than the first's.
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME later;
+    GetSystemTimeAsFileTime(&later);
+    later.dwHighDateTime += 1;
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &later));
+    CloseHandle(file);
+    EXPECT_EQ(ReadInt(path.c_str(), "n:", 0), 2);
+}
+
+TEST_F(HostFiles, InPlaceWritesRewriteTheFileItselfWhereSharingAllows) {
+    std::string path = HostFolder() + "p.rc";
+    WriteFileText(path, "a: 1\nb: 2\n");
+    bbhost::SetWritesInPlace(true);
+    const struct {
+        DWORD sharing;
+        bool written;
+    } cases[] = {{FILE_SHARE_READ | FILE_SHARE_WRITE, true}, {FILE_SHARE_READ, false}, {0, false}};
+    int value = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sharing);
+        std::string before = ReadFileText(path);
+        HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        WriteInt(path.c_str(), "a:", ++value);
+        CloseHandle(held);
+        EXPECT_EQ(ReadFileText(path), c.written ? "a: " + std::to_string(value) + "\nb: 2\n" : before);
+    }
+    EXPECT_EQ(FolderEntries(HostFolder()), std::vector<std::string>{"p.rc"});
+}
+
+TEST_F(HostFiles, AFileThatCannotBeReadIsNeverReplacedByOneLine) {
+    std::string path = HostFolder() + "r.rc";
+    WriteFileText(path, "a: 1\nb: 2\n");
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    WriteInt(path.c_str(), "c:", 3);
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileText(path), "a: 1\nb: 2\n");
+    ASSERT_TRUE(MakeFolder(HostFolder() + "folder.rc"));
+    WriteInt((HostFolder() + "folder.rc").c_str(), "c:", 3);
+    EXPECT_TRUE(FolderEntries(HostFolder() + "folder.rc\\").empty());
+}
+
 }  // namespace
