@@ -52,6 +52,8 @@ public:
     // Positions count from 0; one outside the list does nothing.
     void LaunchIcon(int position);
     void DeleteIcon(int position);
+    // Before a change of the file: false when nothing may be written.
+    bool PrepareChange() const;
     // The host's style changed, and maybe the files behind the pictures: the
     // next paint shows the new style and pictures taken anew.
     void Reconfigure();

@@ -88,6 +88,19 @@ int CountShelves(PluginState& plugin) {
     return CountNumberedKeys(plugin.settingsPath, [](int n) { return std::string(KeyText(kShelfXKey, n)); });
 }
 
+bool PrepareShelfChange(const char* path, int shelf, int x, int y) {
+    if (!path || !*path) return false;
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    // No value holds a line break, so this default tells a missing key.
+    static const char kMissing[] = "\n";
+    if (strcmp(ReadString(path, KeyText(kShelfXKey, shelf), kMissing), kMissing) == 0) {
+        WriteInt(path, KeyText(kShelfXKey, shelf), x);
+        WriteInt(path, KeyText(kShelfYKey, shelf), y);
+    }
+    return true;
+}
+
 ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf) {
     ShelfSettings settings;
     settings.x = ReadInt(path, KeyText(kShelfXKey, shelf), 0);

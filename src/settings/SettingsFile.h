@@ -37,6 +37,13 @@ GlobalSettings ReadGlobalSettingsFrom(const char* path);
 // An icon size other than 16, 32, 48 or 64 reads as the default.
 ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf);
 
+// Before the plugin changes the file: false when the path is no file to
+// write (none is known, or a folder took its place), and nothing may be
+// written. Otherwise, when the shelf's own position key is gone (the file was
+// deleted or emptied while running), its x and y are written first, so that
+// the next start shows the shelf that was changed.
+bool PrepareShelfChange(const char* path, int shelf, int x, int y);
+
 // Rewrites the file without every line in which text occurs, every other
 // line kept byte for byte. The new content replaces the file in one step; on
 // any failure the file stays as it was and the answer is false.

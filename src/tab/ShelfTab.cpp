@@ -297,6 +297,16 @@ void ShelfTab::ClampAndSave() {
     InvalidateRect(window, nullptr, FALSE);
 }
 
+bool ShelfTab::PrepareChange() const { return PrepareShelfChange(plugin->settingsPath, shelfNumber, x, y); }
+
+void ShelfTab::WriteSetting(const char* key, bool value) const {
+    if (PrepareChange()) WriteBool(plugin->settingsPath, key, value);
+}
+
+void ShelfTab::WriteSetting(const char* key, int value) const {
+    if (PrepareChange()) WriteInt(plugin->settingsPath, key, value);
+}
+
 void ShelfTab::SavePosition() {
     if (displaced_) {
         // Where the plugin shows a tab whose monitor is absent is not the
@@ -311,6 +321,7 @@ void ShelfTab::SavePosition() {
     RememberMonitor();
     if (x == savedX_ && y == savedY_) return;
     OwnSettingsWrites own(plugin->settingsWatch);
+    if (!PrepareChange()) return;
     WriteInt(plugin->settingsPath, KeyText(kShelfXKey, shelfNumber), x);
     WriteInt(plugin->settingsPath, KeyText(kShelfYKey, shelfNumber), y);
     savedX_ = x;

@@ -33,6 +33,13 @@ public:
     int Create(PluginState& plugin, StyleRecord& style);
     void Destroy();
     void OpenPanel();
+    // Before a change of the settings file: false when nothing may be
+    // written; writes the shelf's position first when the file lost it.
+    bool PrepareChange() const;
+    // One changed key, written only where a file can take it, and after the
+    // shelf's own position keys if the file lost them.
+    void WriteSetting(const char* key, bool value) const;
+    void WriteSetting(const char* key, int value) const;
     void ClosePanel();
     // The hot key and @TuckrackFocus: opens the panel with the keyboard focus
     // on its first icon, or closes a panel that has it. previous is the window

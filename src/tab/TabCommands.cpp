@@ -20,6 +20,10 @@ void Repaint(HWND window) {
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
+void WriteShelfBool(ShelfTab& tab, const char* key, bool value) { tab.WriteSetting(key, value); }
+
+void WriteShelfInt(ShelfTab& tab, const char* key, int value) { tab.WriteSetting(key, value); }
+
 void AddItem(Menu* menu, const char* label, const char* pattern, int number, bool checked) {
     char command[kLineSize];
     FormatText(command, pattern, number);
@@ -50,7 +54,7 @@ struct TabCommands {
 
     static void ToggleTransparency(ShelfTab& tab, int) {
         SetTransparent(tab, !tab.transparent);
-        WriteBool(tab.plugin->settingsPath, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
+        WriteShelfBool(tab, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
     }
 
     static void SetAlwaysOnTop(ShelfTab& tab, bool onTop) {
@@ -63,7 +67,7 @@ struct TabCommands {
 
     static void ToggleAlwaysOnTop(ShelfTab& tab, int) {
         SetAlwaysOnTop(tab, !tab.alwaysOnTop);
-        WriteBool(tab.plugin->settingsPath, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
+        WriteShelfBool(tab, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
     }
 
     static void SetTooltip(ShelfTab& tab, bool tooltip) {
@@ -73,14 +77,14 @@ struct TabCommands {
 
     static void ToggleMaxWidth(ShelfTab& tab, int) {
         bool wide = MaxWidthOf(tab);
-        WriteBool(tab.plugin->settingsPath, KeyText(kShelfMaxWidthKey, tab.shelfNumber), !wide);
+        WriteShelfBool(tab, KeyText(kShelfMaxWidthKey, tab.shelfNumber), !wide);
         if (tab.panel) tab.panel->SetMaxWidth(MaxWidthOf(tab));
     }
 
     static void ToggleBorder(ShelfTab& tab, int) {
         PluginState& plugin = *tab.plugin;
         plugin.drawBorders = !plugin.drawBorders;
-        WriteBool(plugin.settingsPath, kBorderKey, plugin.drawBorders);
+        WriteShelfBool(tab, kBorderKey, plugin.drawBorders);
         SendMessageA(plugin.hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(kRedrawAll));
     }
 
@@ -92,7 +96,7 @@ struct TabCommands {
         SetWindowPos(tab.window, nullptr, 0, 0, tab.width, tab.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         Repaint(tab.window);
         if (tab.panel) tab.panel->SetIconSize(tab.iconSize);
-        WriteInt(tab.plugin->settingsPath, KeyText(kShelfIconSizeKey, tab.shelfNumber), tab.iconSize);
+        WriteShelfInt(tab, KeyText(kShelfIconSizeKey, tab.shelfNumber), tab.iconSize);
     }
 
     // The editor gets the settings file as one argument, quoted when its path
@@ -127,20 +131,20 @@ struct TabCommands {
     static void TogglePlugins(ShelfTab& tab, int) {
         PluginState& plugin = *tab.plugin;
         plugin.togglePlugins = !plugin.togglePlugins;
-        WriteBool(plugin.settingsPath, kToggleKey, plugin.togglePlugins);
+        WriteShelfBool(tab, kToggleKey, plugin.togglePlugins);
     }
     static void ToggleGlueToEdge(ShelfTab& tab, int) {
         tab.glueWindow = !tab.glueWindow;
-        WriteBool(tab.plugin->settingsPath, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
+        WriteShelfBool(tab, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
     }
     static void ToggleAllowTip(ShelfTab& tab, int) {
         SetTooltip(tab, !tab.tooltip);
-        WriteBool(tab.plugin->settingsPath, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
+        WriteShelfBool(tab, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
     }
     static void ToggleDouble(ShelfTab& tab, int) {
         PluginState& plugin = *tab.plugin;
         plugin.doubleClick = !plugin.doubleClick;
-        WriteBool(plugin.settingsPath, kDoubleClickKey, plugin.doubleClick);
+        WriteShelfBool(tab, kDoubleClickKey, plugin.doubleClick);
     }
     static void Redraw(ShelfTab& tab, int) {
         Repaint(tab.window);
