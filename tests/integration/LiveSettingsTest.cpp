@@ -180,6 +180,16 @@ const HandEdit kHandEdits[] = {
          return TabsInOrder() == before.tabs && panel == before.panel &&
                 Rect(WindowRect(panel)) == Rect(At(15, 100, 785, 38));
      }},
+    {"DoubleClickModeSwitchedOn", kShelf1 + kNarrow1 + kIcon1 + kShelf2,
+     "tuckrack.dblClick: true\n" + kShelf1 + kNarrow1 + kIcon1 + kShelf2, true,
+     [](const Before& before) {
+         // A single click on the icon runs it until the mode takes effect.
+         const size_t launched = bbhost::GetRecords().executes.size();
+         const LPARAM first = MAKELPARAM(3 + 16, 3 + 16);
+         SendMessageA(before.panel, WM_LBUTTONDOWN, MK_LBUTTON, first);
+         SendMessageA(before.panel, WM_LBUTTONUP, 0, first);
+         return launched > 0 && bbhost::GetRecords().executes.size() == launched;
+     }},
     {"TheGlobalAlphaOfATransparentShelf",
      "tuckrack.alpha: 160\n" + kShelf1 + "tuckrack.shelf1.transparent: true\n" + kShelf2,
      "tuckrack.alpha: 200\n" + kShelf1 + "tuckrack.shelf1.transparent: true\n" + kShelf2, false,
