@@ -219,11 +219,10 @@ std::string GlobalKeys() {
            "tuckrack.dblClick: false\n";
 }
 
-std::string ShelfKeys(int shelf, int x, int y, const std::vector<ShelfIcon>& icons, size_t count,
-                      int iconSize = kIconSize) {
+std::string ShelfKeys(int shelf, int x, int y, const std::vector<ShelfIcon>& icons, size_t count) {
     std::string prefix = "tuckrack.shelf" + std::to_string(shelf) + ".";
     std::string text = prefix + "x: " + std::to_string(x) + "\n" + prefix + "y: " + std::to_string(y) + "\n" +
-                       prefix + "iconSize: " + std::to_string(iconSize) + "\n" + prefix + "maxWidth: false\n" +
+                       prefix + "iconSize: " + std::to_string(kIconSize) + "\n" + prefix + "maxWidth: false\n" +
                        prefix + "transparent: false\n" + prefix + "alwaysOnTop: true\n" + prefix +
                        "glueWindow: true\n";
     for (size_t i = 0; i < count && i < icons.size(); ++i) {
@@ -591,7 +590,7 @@ struct Bench {
     template <typename Floors>
     void TimeColdOpenings(int iconSize, std::vector<double>& shown, std::vector<double>& allIn, Floors floors) {
         ClosePanel();
-        WriteFileText(settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, icons, kIcons, iconSize));
+        SetIconSize(iconSize);
         for (int run = 0; run < kColdOpenings; ++run) {
             double panelShown = 0, picturesIn = 0;
             if (!TimeColdOpening(panelShown, picturesIn)) break;
@@ -601,7 +600,16 @@ struct Bench {
             floors();
         }
         ClosePanel();
-        WriteFileText(settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, icons, kIcons));
+        SetIconSize(kIconSize);
+    }
+
+    // As the tab's menu changes it: the tab takes the size and writes it.
+    void SetIconSize(int size) {
+        std::string command = "@TuckrackSize" + std::to_string(size) + " 1";
+        SendMessageA(host, HostBroadcast, 0, reinterpret_cast<LPARAM>(command.c_str()));
+        PumpPending();
+        if (Height(WindowRect(tab)) != size + 2 * kSpacing && Width(WindowRect(tab)) != size + 2 * kSpacing)
+            Note("the tab did not take the size " + std::to_string(size));
     }
 
     void ClosePanel() {
