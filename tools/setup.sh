@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and run Tuckrack:
 # the i686 and x86_64 mingw-w64 cross compilers (with their posix thread
-# variants), Wine (with its 32-bit half), a virtual display, CMake, Ninja and
-# ImageMagick; for desktops of several monitors, an X server with the dummy
+# variants) and their zlib, Wine (with its 32-bit half), a virtual display,
+# CMake, Ninja and ImageMagick; for desktops of several monitors, an X server with the dummy
 # video driver and the 32-bit X libraries through which Wine reads and changes
 # their layout; clang with its sanitizer and fuzzer runtimes for the fuzz
 # targets. Quiet and quick when all is there.
 set -euo pipefail
 
-packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32 wine64 xvfb xauth cmake ninja-build imagemagick
-  googletest xserver-xorg-core xserver-xorg-video-dummy x11-utils libxrandr2:i386 libxrender1:i386 libxinerama1:i386
+packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine32 wine64 xvfb xauth cmake
+  ninja-build imagemagick googletest xserver-xorg-core xserver-xorg-video-dummy x11-utils libxrandr2:i386 libxrender1:i386 libxinerama1:i386
   clang libclang-rt-14-dev)
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

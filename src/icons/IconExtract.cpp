@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "icons/IconImages.h"
+#include "icons/PngImage.h"
 
 namespace {
 
@@ -137,6 +138,9 @@ HICON MakeIcon(const Raster& raster) {
 
 // An image's bytes made into an icon of its own side, then brought to size.
 HICON IconFromImage(const BYTE* bytes, DWORD length, int side, int size) {
+    Raster decoded;
+    if (IsPng(bytes, length) && DecodePng(bytes, length, decoded))
+        return MakeIcon(decoded.size == size ? decoded : Resample(decoded, size));
     HICON own = CreateIconFromResourceEx(const_cast<BYTE*>(bytes), length, TRUE, kIconFormatVersion, side, side,
                                          LR_DEFAULTCOLOR);
     if (!own || side == size) return own;

@@ -115,6 +115,39 @@ void Store(const Plane& p, bool alpha, std::uint32_t& colour, std::uint8_t& mask
     mask = opaque ? 0 : 1;
 }
 
+// The same average, for an alpha image that shrinks by a whole factor: each
+// target pixel is a square of source pixels, summed in integers.
+Raster ShrinkByWholeFactor(const Raster& source, int size) {
+    const int factor = source.size / size;
+    const std::uint32_t area = static_cast<std::uint32_t>(factor) * factor;
+    Raster target;
+    target.size = size;
+    target.alpha = true;
+    target.colour.assign(static_cast<size_t>(size) * size, 0);
+    target.mask.assign(static_cast<size_t>(size) * size, 1);
+    for (int ty = 0; ty < size; ++ty)
+        for (int tx = 0; tx < size; ++tx) {
+            std::uint32_t a = 0, r = 0, g = 0, b = 0;
+            for (int y = ty * factor; y < (ty + 1) * factor; ++y) {
+                const std::uint32_t* row = &source.colour[static_cast<size_t>(y) * source.size + tx * factor];
+                for (int x = 0; x < factor; ++x) {
+                    const std::uint32_t pixel = row[x], alpha = pixel >> 24;
+                    a += alpha;
+                    r += ((pixel >> 16) & 0xFF) * alpha;
+                    g += ((pixel >> 8) & 0xFF) * alpha;
+                    b += (pixel & 0xFF) * alpha;
+                }
+            }
+            const size_t at = static_cast<size_t>(ty) * size + tx;
+            const std::uint32_t alpha = (a + area / 2) / area;
+            if (a) {
+                target.colour[at] = alpha << 24 | (r + a / 2) / a << 16 | (g + a / 2) / a << 8 | (b + a / 2) / a;
+            }
+            target.mask[at] = alpha == 0;
+        }
+    return target;
+}
+
 }  // namespace
 
 ImageText SplitImageText(const char* text) {
@@ -156,6 +189,7 @@ int ChooseImage(const ImageEntry* images, int count, int size) {
 Raster Resample(const Raster& source, int size) {
     Raster target;
     if (size <= 0 || source.size <= 0) return target;
+    if (source.alpha && size < source.size && source.size % size == 0) return ShrinkByWholeFactor(source, size);
     target.size = size;
     target.alpha = source.alpha;
     target.colour.assign(static_cast<size_t>(size) * size, 0);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <zlib.h>
+
 namespace {
 
 struct Pair {
@@ -43,10 +45,57 @@ std::vector<std::uint8_t> Image(int size, const std::function<std::uint32_t(int,
     return out;
 }
 
+void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& body) {
+    PutBig32(out, static_cast<std::uint32_t>(body.size()));
+    std::vector<std::uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    PutBig32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+// An opaque RGBA PNG, each row with the Sub filter, so that decoding it must
+// undo a filter.
+std::vector<std::uint8_t> PngImage(int size, const std::function<std::uint32_t(int, int)>& pixel) {
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < size; ++y) {
+        raw.push_back(1);
+        std::uint8_t previous[4] = {0, 0, 0, 0};
+        for (int x = 0; x < size; ++x) {
+            const std::uint32_t c = pixel(x, y);
+            const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                          static_cast<std::uint8_t>(c), 0xFF};
+            for (int n = 0; n < 4; ++n) {
+                raw.push_back(static_cast<std::uint8_t>(rgba[n] - previous[n]));
+                previous[n] = rgba[n];
+            }
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    PutBig32(header, static_cast<std::uint32_t>(size));
+    PutBig32(header, static_cast<std::uint32_t>(size));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    Chunk(out, "IHDR", header);
+    Chunk(out, "IDAT", packed);
+    Chunk(out, "IEND", {});
+    return out;
+}
+
 std::vector<std::uint8_t> IconFile(const std::vector<int>& sizes,
-                                   const std::function<std::uint32_t(int, int, int)>& pixel) {
+                                   const std::function<std::uint32_t(int, int, int)>& pixel, bool largeAsPng = false) {
     std::vector<std::vector<std::uint8_t>> images;
-    for (int size : sizes) images.push_back(Image(size, [&](int x, int y) { return pixel(size, x, y); }));
+    for (int size : sizes) {
+        const auto at = [&](int x, int y) { return pixel(size, x, y); };
+        images.push_back(largeAsPng && size >= 256 ? PngImage(size, at) : Image(size, at));
+    }
     std::vector<std::uint8_t> out;
     Put16(out, 0);
     Put16(out, 1);
@@ -82,6 +131,10 @@ std::uint32_t ScaledHalvesPixel(int size, int x, int /*y*/) { return PatternPixe
 
 std::vector<std::uint8_t> PatternIconFile(const std::vector<int>& sizes) {
     return IconFile(sizes, [](int size, int x, int y) { return PatternPixel(size, x, y); });
+}
+
+std::vector<std::uint8_t> PatternIconFileWithPng(const std::vector<int>& sizes) {
+    return IconFile(sizes, [](int size, int x, int y) { return PatternPixel(size, x, y); }, true);
 }
 
 std::vector<std::uint8_t> SolidIconFile(const std::vector<int>& sizes, std::uint32_t colour) {

@@ -17,6 +17,8 @@ std::uint32_t PatternPixel(int imageSize, int x, int y);
 std::uint32_t ScaledHalvesPixel(int size, int x, int y);
 // An .ico file with one patterned image of each size, in this order.
 std::vector<std::uint8_t> PatternIconFile(const std::vector<int>& sizes);
+// The same, with the 256-pixel image stored as a PNG, as large icons are.
+std::vector<std::uint8_t> PatternIconFileWithPng(const std::vector<int>& sizes);
 // The same, with every image in the one solid colour.
 std::vector<std::uint8_t> SolidIconFile(const std::vector<int>& sizes, std::uint32_t colour);
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -110,6 +110,7 @@ TEST_F(IconPictures, EachCellShowsTheImageOfItsOwnSize) {
     const std::string all = IconFile("all.ico", PatternIconFile({16, 32, 48, 64, 256}));
     const std::string fewer = IconFile("fewer.ico", PatternIconFile({256, 32}));
     const std::string small = IconFile("small.ico", PatternIconFile({16}));
+    const std::string png = IconFile("png.ico", PatternIconFileWithPng({32, 256}));
     struct Case {
         const char* what;
         int size;
@@ -125,6 +126,8 @@ TEST_F(IconPictures, EachCellShowsTheImageOfItsOwnSize) {
          [](int x, int y) { return ScaledHalvesPixel(48, x, y); }},
         {"64 from 32 and 256: the larger scaled down", 64, fewer,
          [](int x, int y) { return ScaledHalvesPixel(64, x, y); }},
+        {"48 from a PNG 256 image scaled down", 48, png, [](int x, int y) { return ScaledHalvesPixel(48, x, y); }},
+        {"64 from a PNG 256 image scaled down", 64, png, [](int x, int y) { return ScaledHalvesPixel(64, x, y); }},
         {"32 from only 16: scaled up, each pixel a block", 32, small,
          [](int x, int y) { return PatternPixel(16, x / 2, y / 2); }},
         {"a DLL's icon by resource id, at 16", 16, "DLL,-103", {}},
