@@ -36,28 +36,34 @@ int Paeth(int a, int b, int c) {
     return pb <= pc ? b : c;
 }
 
-// Undoes each row's filter in place; false for an unknown filter.
+// Undoes each row's filter in place, one loop per filter; false for an
+// unknown filter.
 bool Unfilter(std::vector<std::uint8_t>& data, size_t rows, size_t stride, size_t pixel) {
     std::vector<std::uint8_t> zero(stride, 0);
     for (size_t y = 0; y < rows; ++y) {
-        std::uint8_t* row = &data[y * (stride + 1)];
-        const std::uint8_t filter = row[0];
-        std::uint8_t* line = row + 1;
+        std::uint8_t* line = &data[y * (stride + 1) + 1];
         const std::uint8_t* above = y ? &data[(y - 1) * (stride + 1) + 1] : zero.data();
-        for (size_t x = 0; x < stride; ++x) {
-            const int left = x >= pixel ? line[x - pixel] : 0;
-            const int up = above[x];
-            const int corner = x >= pixel ? above[x - pixel] : 0;
-            int add;
-            switch (filter) {
-                case 0: add = 0; break;
-                case 1: add = left; break;
-                case 2: add = up; break;
-                case 3: add = (left + up) / 2; break;
-                case 4: add = Paeth(left, up, corner); break;
-                default: return false;
-            }
-            line[x] = static_cast<std::uint8_t>(line[x] + add);
+        switch (line[-1]) {
+            case 0:
+                break;
+            case 1:
+                for (size_t x = pixel; x < stride; ++x) line[x] = static_cast<std::uint8_t>(line[x] + line[x - pixel]);
+                break;
+            case 2:
+                for (size_t x = 0; x < stride; ++x) line[x] = static_cast<std::uint8_t>(line[x] + above[x]);
+                break;
+            case 3:
+                for (size_t x = 0; x < pixel; ++x) line[x] = static_cast<std::uint8_t>(line[x] + above[x] / 2);
+                for (size_t x = pixel; x < stride; ++x)
+                    line[x] = static_cast<std::uint8_t>(line[x] + (line[x - pixel] + above[x]) / 2);
+                break;
+            case 4:
+                for (size_t x = 0; x < pixel; ++x) line[x] = static_cast<std::uint8_t>(line[x] + above[x]);
+                for (size_t x = pixel; x < stride; ++x)
+                    line[x] = static_cast<std::uint8_t>(line[x] + Paeth(line[x - pixel], above[x], above[x - pixel]));
+                break;
+            default:
+                return false;
         }
     }
     return true;
