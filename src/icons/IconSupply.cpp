@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/WindowClass.h"
 #include "icons/IconImages.h"
 
 namespace {
@@ -72,11 +73,7 @@ HICON IconSupply::ModuleIcon(int id, int size) {
 bool IconSupply::StartWorker() {
     if (worker_.Running()) return true;
     if (workerFailed_) return false;
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = ClassProc;
-    windowClass.hInstance = module_;
-    windowClass.lpszClassName = kWindowClass;
-    if (!RegisterClassA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    if (RegisterRecordClass<IconSupply>(module_, kWindowClass) != 0) {
         workerFailed_ = true;
         return false;
     }
@@ -84,7 +81,7 @@ bool IconSupply::StartWorker() {
     if (!window_ || !worker_.Start(window_, kPicturesWaiting)) {
         if (window_) DestroyWindow(window_);
         window_ = nullptr;
-        UnregisterClassA(kWindowClass, module_);
+        UnregisterRecordClass(module_, kWindowClass);
         workerFailed_ = true;
         return false;
     }
@@ -116,22 +113,16 @@ void IconSupply::Stop() {
     if (window_) {
         DestroyWindow(window_);
         window_ = nullptr;
-        UnregisterClassA(kWindowClass, module_);
+        UnregisterRecordClass(module_, kWindowClass);
     }
     workerFailed_ = false;
 }
 
-LRESULT CALLBACK IconSupply::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return TRUE;
-    }
-    auto* supply = reinterpret_cast<IconSupply*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    if (supply && message == kPicturesWaiting) {
-        supply->TakeResults();
-        return 0;
+LRESULT IconSupply::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case kPicturesWaiting:
+            TakeResults();
+            return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

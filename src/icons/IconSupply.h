@@ -56,7 +56,7 @@ public:
     // Joins the worker and lets go of every picture and icon held here.
     void Stop();
 
-    static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     struct Pending {
