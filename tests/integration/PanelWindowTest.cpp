@@ -612,7 +612,7 @@ protected:
     // A shelf, its tooltips and Wine may keep a few handles for good; one
     // per cycle is a leak.
     static constexpr int kKept = 50;
-    static constexpr int kRepaints = 2000;
+    static constexpr int kRepaints = 3000;
     static constexpr int kOpenCloseCycles = 1000;
     // How often the soaks count what is left, so that a leak fails early;
     // with the table filled, counting its free handles is cheap.
