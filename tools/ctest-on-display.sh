@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs ctest on the current display with one Wine server and desktop for all
 # tests. Started here, with their output away from ctest's pipes, they do not
-# make ctest wait for the last test's server to wind down.
+# make ctest wait for the last test's server to wind down, nor for the
+# desktop the first program of a new server starts (ctest's listing of the
+# tests waits for that until its 120 s limit, then fails).
 #   ctest-on-display.sh [CTEST ARGS...]
 # With no arguments it runs every test but the long soaks (label "soak");
 # arguments replace that choice, e.g. "-L soak" runs only the long soaks.
