@@ -26,21 +26,11 @@ fi
 # display; the tests get their own.
 for build in build build64; do WINEPREFIX=$PWD/$build/wineprefix wineserver -k 2>/dev/null || true; done
 
-suites() {
-  local status=0
-  TUCKRACK_BUILD_DIR=build bash tools/ctest-on-display.sh "$@" || status=$?
-  # The long soaks and the desktops of several monitors would only repeat in
-  # 64 bits what they show in 32: neither depends on the width of a pointer.
-  TUCKRACK_BUILD_DIR=build64 WINEARCH=win64 bash tools/ctest-on-display.sh "$@" -LE 'soak|screens' || status=$?
-  return $status
-}
-export -f suites
-
 status=0
 if [ -n "${DISPLAY:-}" ]; then
-  suites "$@" || status=$?
+  bash tools/test-suites.sh "$@" || status=$?
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'suites "$@"' suites "$@" || status=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash tools/test-suites.sh "$@" || status=$?
 fi
 [ "$status" -ne 0 ] || status=$fuzz_status
 exit $status
