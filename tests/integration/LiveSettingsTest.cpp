@@ -280,6 +280,17 @@ const OwnWrite kOwnWrites[] = {
          SendMessageA(before.panel, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\windows\\winhlp32.exe"})), 0);
      }},
     {"AnIconDelete", [](const Before&) { bbhost::Broadcast("@TuckrackIconDelete 1 0"); }},
+    // A host that rewrites the open file in place, as some do.
+    {"AToggleWrittenInPlace",
+     [](const Before&) {
+         bbhost::SetWritesInPlace(true);
+         bbhost::Broadcast("@TuckrackToggleAlwaysOnTop 2");
+     }},
+    {"AMoveWrittenInPlace",
+     [](const Before& before) {
+         bbhost::SetWritesInPlace(true);
+         SetWindowPos(before.tabs[0], nullptr, 0, 300, 15, 38, SWP_NOZORDER | SWP_NOACTIVATE);
+     }},
 };
 
 void PrintTo(const OwnWrite& write, std::ostream* out) { *out << write.name; }
