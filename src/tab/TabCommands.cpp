@@ -8,6 +8,7 @@
 #include "settings/SettingsWatch.h"
 #include "style/Style.h"
 #include "tab/CommandText.h"
+#include "tab/ShelfHotKey.h"
 #include "tab/ShelfTab.h"
 
 namespace {
@@ -286,5 +287,6 @@ void ShowTabMenu(ShelfTab& tab) { TabCommands::ShowTabMenu(tab); }
 void HandleBroadcast(ShelfTab& tab, const char* text) { TabCommands::HandleBroadcast(tab, text); }
 void HandleReconfigure(ShelfTab& tab) { TabCommands::HandleReconfigure(tab); }
 void ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
+    ApplyShelfHotKey(tab);
     TabCommands::ApplyShelfSettings(tab, wanted, change);
 }

@@ -36,12 +36,12 @@ uint32_t ScreenColor(COLORREF color) {
     return (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
 }
 
-// Every EVENT_OBJECT_FOCUS this process raises, as child ids of its windows.
+// Every EVENT_OBJECT_FOCUS and EVENT_OBJECT_REORDER this process raises.
 class FocusEvents {
 public:
     FocusEvents() {
         recorder = this;
-        hook_ = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, OnEvent, GetCurrentProcessId(), 0,
+        hook_ = SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_FOCUS, nullptr, OnEvent, GetCurrentProcessId(), 0,
                                 WINEVENT_OUTOFCONTEXT);
     }
     ~FocusEvents() {
@@ -56,19 +56,28 @@ public:
     std::vector<long> ChildrenOf(HWND window) const {
         std::vector<long> children;
         for (const auto& seen : seen_)
-            if (seen.window == window && seen.object == OBJID_CLIENT && seen.child != CHILDID_SELF)
+            if (seen.event == EVENT_OBJECT_FOCUS && seen.window == window && seen.object == OBJID_CLIENT &&
+                seen.child != CHILDID_SELF)
                 children.push_back(seen.child);
         return children;
+    }
+    // How often window's client object told of a changed list.
+    int ReordersOf(HWND window) const {
+        int count = 0;
+        for (const auto& seen : seen_)
+            count += seen.event == EVENT_OBJECT_REORDER && seen.window == window && seen.object == OBJID_CLIENT;
+        return count;
     }
     void Clear() { seen_.clear(); }
 
 private:
     struct Seen {
+        DWORD event;
         HWND window;
         long object, child;
     };
-    static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
-        if (recorder) recorder->seen_.push_back({window, object, child});
+    static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        if (recorder) recorder->seen_.push_back({event, window, object, child});
     }
     static FocusEvents* recorder;
     HWINEVENTHOOK hook_;
@@ -287,6 +296,7 @@ TEST_F(Keyboard, DeleteRemovesTheFocusedIconAndTheFocusStaysInPlace) {
     ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 2; }));
     PressKey(VK_DELETE);
     ASSERT_TRUE(PumpUntil([&] { return FileValue(ModuleSettings(), "tuckrack.shelf1.icon5.command:") == "(none)"; }));
+    EXPECT_TRUE(PumpUntil([&] { return events.ReordersOf(panel) >= 1; })) << "readers hear that the list changed";
     EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.icon2.tooltip:"), "Bravo");
     bbhost::ClearRecords();
     PressKey(VK_RETURN);
@@ -374,12 +384,47 @@ TEST_F(Keyboard, ABadAndATakenHotKeyGetOneBoxEachAndEverythingElseWorks) {
 
     bbhost::Broadcast("@TuckrackFocus 1");
     EXPECT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "the shelf still opens by its command";
-    bbhost::Broadcast("@TuckrackFocus 1");
-    ASSERT_TRUE(PumpUntil([this] { return Panel() == nullptr; }));
+    SendMessageA(TabsInOrder()[0], WM_NCLBUTTONUP, HTCAPTION, 0);
+    ASSERT_TRUE(PumpUntil([this] { return Panel() == nullptr; })) << "a click closes the first shelf";
     HotKey();
     EXPECT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "the third shelf's key works";
     EXPECT_EQ(WindowRect(Panel()).top, WindowRect(TabsInOrder()[2]).top);
     UnregisterHotKey(nullptr, 1);
+}
+
+// Whether a program could take the key now; it gives it back at once.
+bool HotKeyFree(UINT modifiers, UINT key) {
+    if (!RegisterHotKey(nullptr, 9, modifiers, key)) return false;
+    UnregisterHotKey(nullptr, 9);
+    return true;
+}
+
+TEST_F(Keyboard, HotKeysAndTheListFollowEditsOfTheSettingsFile) {
+    WriteShelves(ShelfText(1, "Ctrl+Alt+7", 300));
+    ASSERT_EQ(Begin(), 0);
+    ASSERT_FALSE(HotKeyFree(MOD_CONTROL | MOD_ALT, '7'));
+    FocusEvents events;
+    HWND panel = OpenWithKeyboard();
+
+    // The first shelf's key changes, and a new second shelf takes the old one.
+    WriteShelves(ShelfText(1, "Alt+Shift+F7", 300) + "tuckrack.shelf1.icon6.command: C:\\apps\\more.exe\n" +
+                 ShelfText(2, "Ctrl+Alt+7", 500));
+    ASSERT_TRUE(PumpUntil([] { return TabsInOrder().size() == 2 && !HotKeyFree(MOD_ALT | MOD_SHIFT, VK_F7); }))
+        << "the edit is applied";
+    EXPECT_FALSE(HotKeyFree(MOD_CONTROL | MOD_ALT, '7')) << "the new shelf holds the old key";
+    EXPECT_TRUE(PumpUntil([&] { return events.ReordersOf(panel) >= 1; })) << "readers hear of the new icon";
+    SendMessageA(TabsInOrder()[0], WM_NCLBUTTONUP, HTCAPTION, 0);
+    ASSERT_TRUE(PumpUntil([this] { return Panel() == nullptr; })) << "a click closes the first shelf";
+    HotKey();
+    ASSERT_TRUE(PumpUntil([this] { return PanelHasFocus(); }));
+    EXPECT_EQ(WindowRect(Panel()).top, WindowRect(TabsInOrder()[1]).top) << "Ctrl+Alt+7 opens the second shelf";
+
+    // Without the second shelf and without a key, both keys are free again.
+    WriteShelves(ShelfText(1, "", 300));
+    EXPECT_TRUE(PumpUntil([] {
+        return TabsInOrder().size() == 1 && HotKeyFree(MOD_CONTROL | MOD_ALT, '7') &&
+               HotKeyFree(MOD_ALT | MOD_SHIFT, VK_F7);
+    }));
 }
 
 TEST_F(Keyboard, EndPluginGivesEveryHotKeyBack) {
