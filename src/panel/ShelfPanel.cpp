@@ -13,6 +13,7 @@
 #include "core/PrivateMessages.h"
 #include "panel/IconText.h"
 #include "settings/SettingsFile.h"
+#include "style/HighContrast.h"
 #include "settings/SettingsWatch.h"
 
 namespace {
@@ -105,7 +106,8 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
     DragAcceptFiles(window, TRUE);
     MakeSticky(window);
     if (alwaysOnTop) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
-    if (plugin->transparencySupported && transparent) SetTransparency(window, static_cast<BYTE>(plugin->alpha));
+    if (plugin->transparencySupported && transparent && !HighContrastOn())
+        SetTransparency(window, static_cast<BYTE>(plugin->alpha));
     ShowWindow(window, SW_SHOWNORMAL);
     InvalidateRect(window, nullptr, FALSE);
     lastRepaint_ = GetTickCount();
@@ -405,6 +407,11 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case kPanelLaunch:
             LaunchIcon(static_cast<int>(wParam));
             return 0;
+        case WM_SYSCOLORCHANGE:
+        case WM_THEMECHANGED:
+        case WM_SETTINGCHANGE:
+            if (IsContrastChange(message, wParam)) InvalidateRect(hwnd, nullptr, FALSE);
+            break;
         case WM_GETOBJECT:
             return AnswerGetObject(hwnd, wParam, lParam);
         case kAccessibleQuery:

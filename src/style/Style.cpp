@@ -2,6 +2,7 @@
 
 #include "core/Handles.h"
 #include "core/Text.h"
+#include "style/HighContrast.h"
 
 namespace {
 
@@ -68,7 +69,10 @@ void PaintWindow(HWND window, int width, int height, const StyleRecord& style, b
     if (!buffer.Ready()) return;
     RECT client;
     GetClientRect(window, &client);
-    PaintTexture(buffer.Dc(), client, style, drawBorders);
+    if (HighContrastOn())
+        PaintHighContrast(buffer.Dc(), client, style.borderWidth);
+    else
+        PaintTexture(buffer.Dc(), client, style, drawBorders);
     if (drawContents) drawContents(buffer.Dc());
     BitBlt(paint.Dc(), 0, 0, width, height, buffer.Dc(), 0, 0, SRCCOPY);
 }

@@ -10,6 +10,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsWatch.h"
+#include "style/HighContrast.h"
 #include "style/Style.h"
 #include "tab/ShelfHotKey.h"
 #include "tab/TabCommands.h"
@@ -99,7 +100,8 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
                  reinterpret_cast<LPARAM>(kTabMessages));
     MakeSticky(window);
     if (alwaysOnTop) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
-    if (plugin->transparencySupported && transparent) SetTransparency(window, static_cast<BYTE>(plugin->alpha));
+    if (plugin->transparencySupported && transparent && !HighContrastOn())
+        SetTransparency(window, static_cast<BYTE>(plugin->alpha));
     ShowWindow(window, SW_SHOWNORMAL);
     InvalidateRect(window, nullptr, FALSE);
     ApplyShelfHotKey(*this);
@@ -148,6 +150,17 @@ void ShelfTab::FocusShelf(HWND previous) {
     if (previous && previous != window && !(panel && previous == panel->Window())) previousForeground = previous;
     if (!PanelOpen()) OpenPanel();
     if (panel && panel->Window()) panel->EnterKeyboardMode();
+}
+
+// High contrast came or went: the tab and its panel are opaque while it is
+// on, and both paint anew. The panel repaints on its own message too.
+void ShelfTab::FollowContrast() {
+    if (plugin->transparencySupported && transparent) {
+        BYTE alpha = ShownAlpha(*plugin, transparent);
+        SetTransparency(window, alpha);
+        if (panel && panel->Window()) SetTransparency(panel->Window(), alpha);
+    }
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 void ShelfTab::ClosePanelFromKeyboard() {
@@ -205,6 +218,7 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_SETTINGCHANGE:
             if (wParam == SPI_SETWORKAREA) FollowDisplayChange();
+            if (IsContrastChange(message, wParam)) FollowContrast();
             return 0;
         case kDpiChangedMessage:
             FollowDpiChange(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
@@ -227,6 +241,10 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case kTabToggle:
             ReleaseTab();
             return 0;
+        case WM_SYSCOLORCHANGE:
+        case WM_THEMECHANGED:
+            FollowContrast();
+            break;
         case WM_GETOBJECT:
             return AnswerGetObject(hwnd, wParam, lParam);
         case kAccessibleQuery:

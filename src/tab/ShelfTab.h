@@ -75,6 +75,7 @@ private:
     void ReleaseTab();
     void GlueRequest(WINDOWPOS& request);
     void ClampAndSave();
+    void FollowContrast();
     // What a screen reader asks, in TabAccessible.cpp.
     void AnswerAccessible(AccessibleQuery& query);
     void FollowDisplayChange();

@@ -6,6 +6,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsWatch.h"
+#include "style/HighContrast.h"
 #include "style/Style.h"
 #include "tab/CommandText.h"
 #include "tab/ShelfHotKey.h"
@@ -46,7 +47,7 @@ struct TabCommands {
         PluginState& plugin = *tab.plugin;
         tab.transparent = transparent;
         if (plugin.transparencySupported) {
-            BYTE alpha = tab.transparent ? static_cast<BYTE>(plugin.alpha) : 255;
+            BYTE alpha = ShownAlpha(plugin, tab.transparent);
             SetTransparency(tab.window, alpha);
             if (HWND panel = PanelWindow(tab)) SetTransparency(panel, alpha);
         }
