@@ -9,6 +9,7 @@
 #include "core/PluginState.h"
 #include "core/WindowClass.h"
 #include "icons/IconSupply.h"
+#include "panel/Launch.h"
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
@@ -168,6 +169,7 @@ PLUGIN_EXPORT void endPlugin(HINSTANCE instance) {
     if (comInitialized) CoUninitialize();
     comInitialized = false;
     StopPictures();
+    ReleaseBatchLinks();
     UnregisterWindowClasses(instance);
     tabStyle.reset();
     plugin.reset();
