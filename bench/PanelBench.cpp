@@ -44,6 +44,12 @@ constexpr int kStarts = 7;
 constexpr int kStartShelves = 10;
 constexpr int kStartIconsPerShelf = 20;
 constexpr int kDropFiles = 20;
+constexpr int kLongShelf = 1000;
+constexpr int kLongShelfRuns = 5;
+
+constexpr double kDeleteGoal = 3.0;     // times one atomic rewrite of the same change
+constexpr double kDropGoal = 1.5;       // times its host writes and extracting the new icons
+constexpr double kLongDeleteMs = 100.0; // a delete in a shelf of kLongShelf icons
 
 constexpr double kRepaintGoal = 1.5;
 constexpr double kReopenGoal = 1.5;
@@ -123,6 +129,18 @@ std::string ProgramFolder() {
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder = path;
     return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string ReadFileText(const std::string& path) {
+    std::string text;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return text;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
+    CloseHandle(file);
+    return text;
 }
 
 bool WriteFileText(const std::string& path, const std::string& text) {
@@ -225,10 +243,12 @@ std::string ShelfKeys(int shelf, int x, int y, const std::vector<ShelfIcon>& ico
                        prefix + "iconSize: " + std::to_string(kIconSize) + "\n" + prefix + "maxWidth: false\n" +
                        prefix + "transparent: false\n" + prefix + "alwaysOnTop: true\n" + prefix +
                        "glueWindow: true\n";
-    for (size_t i = 0; i < count && i < icons.size(); ++i) {
+    // A shelf longer than the icons found repeats them.
+    for (size_t i = 0; i < count && !icons.empty(); ++i) {
+        const ShelfIcon& shown = icons[i % icons.size()];
         std::string icon = prefix + "icon" + std::to_string(i + 1) + ".";
-        text += icon + "command: " + icons[i].command + "\n";
-        text += icon + "image: " + icons[i].image.text + "\n";
+        text += icon + "command: " + shown.command + "\n";
+        text += icon + "image: " + shown.image.text + "\n";
     }
     return text;
 }
@@ -645,23 +665,71 @@ void PrintGrowth(const char* what, const Figures& full, const Figures& half) {
         printf("  %-34s x%.2f for twice the size (2.00 is linear)\n", what, full.median / half.median);
 }
 
-Figures TimeDelete(Bench& bench, size_t count) {
-    std::vector<double> times;
+// Pictures come from a worker: a change is done once the panel waits for
+// none (its pointer is no longer the busy one).
+void WaitForPictures(HWND panel) {
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    for (int round = 0; round < 100000; ++round) {
+        SendMessageA(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        if (GetCursor() == arrow) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        PumpPending();
+    }
+}
+
+// A change is timed until the file and the panel hold it and every picture
+// is in; painted is the same change until the panel has been repainted too.
+Figures TimeDelete(Bench& bench, size_t count, int runs = kChangeRuns, std::string* after = nullptr,
+                   Figures* painted = nullptr) {
+    std::vector<double> times, paintedTimes;
     std::string command = "@TuckrackIconDelete 1 " + std::to_string(count / 2);
-    for (int run = 0; run < kChangeRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         HWND panel = bench.ReopenWith(count);
         if (!panel) {
             bench.Note("the panel did not open for the delete");
             break;
         }
+        // The opening's pictures are in before the change is timed.
+        WaitForPictures(panel);
+        UpdateWindow(panel);
         int before = Width(WindowRect(panel));
         bbhost::ClearRecords();
         LONGLONG start = Now();
         SendMessageA(bench.host, HostBroadcast, 0, reinterpret_cast<LPARAM>(command.c_str()));
+        WaitForPictures(panel);
+        times.push_back(MsSince(start));
         UpdateWindow(panel);
         GdiFlush();
+        paintedTimes.push_back(MsSince(start));
+        if (Width(WindowRect(panel)) != before - kStep)
+            bench.Note("a delete in a " + std::to_string(count) + "-icon shelf did not shrink the panel by one icon");
+        if (after) *after = ReadFileText(bench.settingsPath);
+    }
+    if (painted) *painted = Summarize(paintedTimes);
+    return Summarize(times);
+}
+
+// The least a delete must do: read the file once, write what it becomes
+// beside it, flush it and move it over the file, the content of the change
+// known in advance.
+Figures TimeAtomicRewrite(Bench& bench, size_t count, const std::string& after) {
+    std::vector<double> times;
+    const std::string before = GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, count);
+    const std::string temporary = bench.settingsPath + ".floor";
+    for (int run = 0; run < kChangeRuns && !after.empty(); ++run) {
+        WriteFileText(bench.settingsPath, before);
+        LONGLONG start = Now();
+        std::string read = ReadFileText(bench.settingsPath);
+        HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        bool ok = file != INVALID_HANDLE_VALUE &&
+                  WriteFile(file, after.data(), static_cast<DWORD>(after.size()), &written, nullptr) &&
+                  FlushFileBuffers(file);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        ok = ok && MoveFileExA(temporary.c_str(), bench.settingsPath.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         times.push_back(MsSince(start));
-        if (Width(WindowRect(panel)) != before - kStep) bench.Note("a delete did not shrink the panel by one icon");
+        if (!ok || read != before) bench.Note("the atomic rewrite of the floor failed");
     }
     return Summarize(times);
 }
@@ -685,26 +753,55 @@ HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
     return drop;
 }
 
-Figures TimeDrop(Bench& bench, size_t count, size_t files) {
+std::vector<std::string> DropPaths(const Bench& bench, size_t files) {
     std::vector<std::string> paths;
     for (size_t i = 0; i < files && !bench.programs.empty(); ++i) paths.push_back(bench.programs[i % bench.programs.size()]);
-    std::vector<double> times;
+    return paths;
+}
+
+Figures TimeDrop(Bench& bench, size_t count, size_t files, std::vector<bbhost::SettingsWrite>* writes = nullptr,
+                 Figures* painted = nullptr) {
+    std::vector<std::string> paths = DropPaths(bench, files);
+    std::vector<double> times, paintedTimes;
     for (int run = 0; run < kChangeRuns; ++run) {
         HWND panel = bench.ReopenWith(count);
         if (!panel) {
             bench.Note("the panel did not open for the drop");
             break;
         }
+        WaitForPictures(panel);
+        UpdateWindow(panel);
         int before = Width(WindowRect(panel));
         HGLOBAL drop = MakeDrop(paths);
         bbhost::ClearRecords();
         LONGLONG start = Now();
         SendMessageA(panel, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        WaitForPictures(panel);
+        times.push_back(MsSince(start));
         UpdateWindow(panel);
         GdiFlush();
-        times.push_back(MsSince(start));
+        paintedTimes.push_back(MsSince(start));
         if (Width(WindowRect(panel)) != before + static_cast<int>(files) * kStep)
             bench.Note("a drop did not grow the panel by one icon per file");
+        if (writes) *writes = bbhost::GetRecords().writes;
+    }
+    if (painted) *painted = Summarize(paintedTimes);
+    return Summarize(times);
+}
+
+// The least a drop must do: the same host writes the plugin made, and
+// extracting the icons of the files dropped.
+Figures TimeDropFloor(Bench& bench, size_t count, size_t files, const std::vector<bbhost::SettingsWrite>& writes) {
+    std::vector<std::string> paths = DropPaths(bench, files);
+    std::vector<double> times;
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    for (int run = 0; run < kChangeRuns && !writes.empty(); ++run) {
+        WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, count));
+        LONGLONG start = Now();
+        for (const auto& write : writes) WriteString(write.path.c_str(), write.key.c_str(), write.value.c_str());
+        for (const std::string& path : paths)
+            if (HICON icon = ExtractIconA(self, path.c_str(), 0)) DestroyIcon(icon);
+        times.push_back(MsSince(start));
     }
     return Summarize(times);
 }
@@ -936,12 +1033,19 @@ int main() {
     DestroyAll(picture.icons);
 
     // Changes, each at full and at half size, from a restored file each run.
-    Figures delete100, delete50, drop100, drop50;
+    Figures delete100, delete50, drop100, drop50, deleteFloor, dropFloor, deleteLong;
+    Figures delete100Painted, drop100Painted, deleteLongPainted;
     if (opens) {
-        delete100 = TimeDelete(bench, kIcons);
+        std::string deleted;
+        delete100 = TimeDelete(bench, kIcons, kChangeRuns, &deleted, &delete100Painted);
         delete50 = TimeDelete(bench, kIcons / 2);
-        drop100 = TimeDrop(bench, kIcons, kDropFiles);
+        std::vector<bbhost::SettingsWrite> writes;
+        drop100 = TimeDrop(bench, kIcons, kDropFiles, &writes, &drop100Painted);
         drop50 = TimeDrop(bench, kIcons / 2, kDropFiles / 2);
+        deleteLong = TimeDelete(bench, kLongShelf, kLongShelfRuns, nullptr, &deleteLongPainted);
+        bench.ClosePanel();
+        deleteFloor = TimeAtomicRewrite(bench, kIcons, deleted);
+        dropFloor = TimeDropFloor(bench, kIcons, kDropFiles, writes);
         bench.ClosePanel();
         WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, kIcons));
     }
@@ -977,6 +1081,11 @@ int main() {
     printf("\n  %-20s %9s %9s %7s\n", "goal", "median", "floor", "ratio");
     PrintGoal("repaint", repaint, floorRepaint, kRepaintGoal);
     PrintGoal("reopening", opening, keptFloor, kReopenGoal);
+    PrintGoal("delete (100 icons)", delete100, deleteFloor, kDeleteGoal);
+    PrintGoal("drop (20 on 100)", drop100, dropFloor, kDropGoal);
+    if (deleteLong.runs)
+        printf("  %-20s %9.3f %9s %7s  at most %.0f ms  %s\n", "delete (1000 icons)", deleteLong.median, "-", "-",
+               kLongDeleteMs, deleteLong.median <= kLongDeleteMs ? "ok" : "over");
     for (const ColdBlock& block : coldBlocks) {
         std::string at = " " + std::to_string(block.size);
         if (block.size == kIconSize) {
@@ -995,11 +1104,18 @@ int main() {
     PrintRow("delete in a 50-icon shelf", delete50);
     PrintRow("drop of 20 files on 100 icons", drop100);
     PrintRow("drop of 10 files on 50 icons", drop50);
+    PrintRow("delete in a 1000-icon shelf", deleteLong);
+    PrintRow("  100-icon delete, repainted", delete100Painted);
+    PrintRow("  20-file drop, repainted", drop100Painted);
+    PrintRow("  1000-icon delete, repainted", deleteLongPainted);
+    PrintRow("  floor: one atomic rewrite", deleteFloor);
+    PrintRow("  floor: host writes, new icons", dropFloor);
     printf("\n");
     PrintGrowth("start", start10, start5);
     PrintGrowth("delete", delete100, delete50);
     PrintGrowth("drop", drop100, drop50);
-    printf("  (delete and drop are timed until the panel is repainted)\n");
+    printf("  (delete and drop are timed until file and panel hold the change and every picture is in;\n"
+           "   \"repainted\" adds the repaint that follows, which the repaint goal above covers)\n");
 
     Figures wideBar = TimeWideBar();
     printf("\n  %-34s %5s %9s %9s %9s   (ms)\n", "host", "runs", "median", "min", "max");

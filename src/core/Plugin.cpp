@@ -9,6 +9,7 @@
 #include "core/PluginState.h"
 #include "core/WindowClass.h"
 #include "icons/IconSupply.h"
+#include "panel/Launch.h"
 #include "panel/ShelfPanel.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
@@ -115,7 +116,7 @@ void StopWatching() {
 
 }  // namespace
 
-PLUGIN_EXPORT int beginPlugin(HINSTANCE instance) {
+static int BeginPlugin(HINSTANCE instance) {
     if (lifecycle != Lifecycle::Loaded) return 1;
     lifecycle = Lifecycle::Failed;
     plugin->instance = instance;
@@ -145,6 +146,17 @@ PLUGIN_EXPORT int beginPlugin(HINSTANCE instance) {
     return 0;
 }
 
+// No exception leaves an entry point: a start that runs out of memory fails
+// with the error box, and an end that does still returns to the host.
+PLUGIN_EXPORT int beginPlugin(HINSTANCE instance) {
+    try {
+        return BeginPlugin(instance);
+    } catch (...) {
+        if (plugin) ShowErrorBox(*plugin, ERROR_NOT_ENOUGH_MEMORY);
+        return 1;
+    }
+}
+
 PLUGIN_EXPORT int beginSlitPlugin(HINSTANCE instance, HWND /*slitWindow*/) {
     SendMessageA(GetBBWnd(), HostNotice, 0, reinterpret_cast<LPARAM>("Tuckrack -> Not a slit plugin!"));
     return beginPlugin(instance);
@@ -154,7 +166,7 @@ PLUGIN_EXPORT int beginPluginEx(HINSTANCE instance, HWND slitWindow) {
     return beginSlitPlugin(instance, slitWindow);
 }
 
-PLUGIN_EXPORT void endPlugin(HINSTANCE instance) {
+static void EndPlugin(HINSTANCE instance) {
     if (lifecycle == Lifecycle::Ended) return;
     lifecycle = Lifecycle::Ended;
     // First, so that nothing reloads while the shelves go.
@@ -168,9 +180,17 @@ PLUGIN_EXPORT void endPlugin(HINSTANCE instance) {
     if (comInitialized) CoUninitialize();
     comInitialized = false;
     StopPictures();
+    ReleaseBatchLinks();
     UnregisterWindowClasses(instance);
     tabStyle.reset();
     plugin.reset();
+}
+
+PLUGIN_EXPORT void endPlugin(HINSTANCE instance) {
+    try {
+        EndPlugin(instance);
+    } catch (...) {
+    }
 }
 
 PLUGIN_EXPORT const char* pluginInfo(int type) {

@@ -6,7 +6,8 @@
 // arrives with the creation parameters at WM_NCCREATE and is kept in the
 // window's user data; messages before it get default processing, and every
 // later one goes to the record's WindowProc. The slot is cleared at
-// WM_NCDESTROY before the record sees that last message.
+// WM_NCDESTROY before the record sees that last message. No exception
+// leaves it.
 template <typename Record>
 LRESULT CALLBACK RecordClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -17,7 +18,13 @@ LRESULT CALLBACK RecordClassProc(HWND window, UINT message, WPARAM wParam, LPARA
     auto* record = reinterpret_cast<Record*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!record) return DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    return record->WindowProc(window, message, wParam, lParam);
+    // Nothing thrown may unwind into the host: a failed allocation ends
+    // only the message it happened in.
+    try {
+        return record->WindowProc(window, message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
 }
 
 // Registers the window class that Record serves. A class left by an earlier

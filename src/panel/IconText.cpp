@@ -18,6 +18,6 @@ void MenuTitle(const char* tooltip, char (&title)[kPathSize]) {
 }
 
 void BatchCommandLine(const char* interpreter, const char* batchFile, const char* params, char (&line)[kLineSize]) {
-    FormatText(line, "\"%s\" /c \"\"%s\" %s\"", interpreter ? interpreter : "", batchFile ? batchFile : "",
+    FormatText(line, "\"%s\" /d /v:off /c \"\"%s\" %s\"", interpreter ? interpreter : "", batchFile ? batchFile : "",
                params ? params : "");
 }

@@ -10,6 +10,7 @@
 void MenuTitle(const char* tooltip, char (&title)[kPathSize]);
 
 // The command line that has the interpreter run a batch file with its
-// parameters: the path quoted, so that a folder with blanks stays one word,
-// and the parameters as written.
+// parameters: the name quoted, so that blanks, "&", "^" and "(" stay in it,
+// the parameters as written; /d skips AutoRun commands and /v:off keeps "!"
+// out of delayed expansion.
 void BatchCommandLine(const char* interpreter, const char* batchFile, const char* params, char (&line)[kLineSize]);

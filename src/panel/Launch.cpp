@@ -1,6 +1,8 @@
 #include "panel/Launch.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/Handles.h"
 #include "core/HostApi.h"
@@ -23,23 +25,84 @@ bool IsBatchFile(const char* command) {
     return dot && _stricmp(dot, kBatchExtension) == 0;
 }
 
-// The interpreter system() would use runs the batch file; the shelf does not
-// wait for it.
+// cmd.exe expands %variables% in every command text it reads, and Wine's
+// cmd.exe expands them again inside text it substituted, so no quoting or
+// escaping keeps a "%" of a path literal there. The path therefore never
+// reaches the interpreter at all: the batch file's own folder is the child's
+// current directory (so the folder's path is not on the command line), and
+// the name on the command line is the batch file's own name when it holds no
+// "%", or else a hard link to the same file beside it under a name of ours
+// without one. The name stands in quotes, so "&", "^", "(" and blanks stay
+// characters of it; /v:off keeps "!" out of delayed expansion whatever the
+// registry says, and /d skips AutoRun commands. The parameters follow as the
+// user wrote them and are read as any command line is. The shelf does not
+// wait for the batch file; a link goes once its process has ended.
+constexpr char kLinkPattern[] = "~tuckrack-%lu-%u.bat";
+
+struct BatchLink {
+    HANDLE process;
+    std::string path;
+};
+std::vector<BatchLink> batchLinks;
+
+void RemoveEndedLinks(bool all) {
+    for (auto link = batchLinks.begin(); link != batchLinks.end();) {
+        bool ended = WaitForSingleObject(link->process, 0) == WAIT_OBJECT_0;
+        if (!ended && !all) {
+            ++link;
+            continue;
+        }
+        CloseHandle(link->process);
+        // A batch file still running at the end keeps its link.
+        if (ended) DeleteFileA(link->path.c_str());
+        link = batchLinks.erase(link);
+    }
+}
+
 void RunBatchFile(const char* command, const char* params) {
+    RemoveEndedLinks(false);
     char interpreter[kPathSize] = {};
     DWORD length = GetEnvironmentVariableA("COMSPEC", interpreter, kPathSize);
     if (length == 0 || length >= static_cast<DWORD>(kPathSize)) CopyText(interpreter, kDefaultInterpreter);
+
+    char folder[kPathSize];
+    CopyText(folder, command);
+    char* slash = strrchr(folder, '\\');
+    const char* name = slash ? command + (slash - folder) + 1 : command;
+    if (slash) slash[1] = '\0'; else folder[0] = '\0';
+
+    char linkName[kPathSize] = {};
+    char linkPath[kPathSize] = {};
+    if (strchr(name, '%')) {
+        static unsigned counter = 0;
+        FormatText(linkName, kLinkPattern, GetCurrentProcessId(), ++counter);
+        if (!JoinPath(linkPath, folder, linkName) || !CreateHardLinkA(linkPath, command, nullptr)) return;
+        name = linkName;
+    }
     char line[kLineSize];
-    BatchCommandLine(interpreter, command, params, line);
+    BatchCommandLine(interpreter, name, params, line);
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
-    KernelHandle processHandle(process.hProcess);
+    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, folder[0] ? folder : nullptr, &startup,
+                        &process)) {
+        if (linkPath[0]) DeleteFileA(linkPath);
+        return;
+    }
     KernelHandle threadHandle(process.hThread);
+    if (linkPath[0] && batchLinks.size() < batchLinks.max_size()) {
+        try {
+            batchLinks.push_back({process.hProcess, linkPath});
+            return;
+        } catch (...) {
+        }
+    }
+    KernelHandle processHandle(process.hProcess);
 }
 
 }  // namespace
+
+void ReleaseBatchLinks() { RemoveEndedLinks(true); }
 
 bool IsDirectory(const char* path) {
     char copy[kPathSize];

@@ -12,3 +12,6 @@ void LaunchCommand(HWND hostWindow, const char* command, const char* params);
 // Whether the first entry a file search finds for path, without one
 // trailing backslash, is a directory.
 bool IsDirectory(const char* path);
+// Removes the links that batch files with "%" in their names ran by, for
+// every batch file that has ended; called as the plugin ends.
+void ReleaseBatchLinks();

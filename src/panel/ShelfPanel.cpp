@@ -222,8 +222,12 @@ void ShelfPanel::DeleteIcon(int position) {
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
+// After the plugin's own change the list is read from the file in one pass
+// rather than a host read per key; the texts the tab kept for its next
+// opening are from before the change, so they are let go.
 void ShelfPanel::Reload() {
-    iconCount = LoadIconList(plugin->settingsPath, shelfNumber, icons, keptList);
+    if (keptList) keptList->usable = false;
+    iconCount = LoadIconListFromFile(plugin->settingsPath, shelfNumber, icons);
     ResizeInPlace();
     KeepFocusInList();
     if (window) NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
@@ -519,7 +523,8 @@ void ShelfPanel::ShowIconMenuFor(int position) {
 // again, unless a file did not become the icon it was meant to be (refused,
 // a shortcut that does not resolve, a write that did not land) or icons
 // above a gap joined the run: then it is counted afresh. So no icon ever
-// lands above a hole. The list is read once, when all files are written.
+// lands above a hole. The list is read, and the panel resized, once, when
+// all files are written: nothing is painted in between.
 void ShelfPanel::AddDroppedFiles(HDROP drop) {
     OwnSettingsWrites own(plugin->settingsWatch);
     const UINT count = DragQueryFileW(drop, kFileCount, nullptr, 0);
@@ -540,8 +545,6 @@ void ShelfPanel::AddDroppedFiles(HDROP drop) {
             icons = number;
         else if (!CountIconsNow(settings, shelfNumber, icons))
             break;
-        iconCount = icons;
-        ResizeInPlace();
     }
     Reload();
     FetchPictures();

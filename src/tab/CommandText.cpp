@@ -14,8 +14,9 @@ bool EqualIgnoringCase(const char* a, const char* b) {
     return *a == *b;
 }
 
-// Reads [sign] digits at text; false when there are no digits.
-bool ReadNumber(const char*& text, int& number) {
+// Reads [sign] digits at text; false when there are no digits. A number
+// past the range of an int is held to its end, and fits says so.
+bool ReadNumber(const char*& text, int& number, bool& fits) {
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     if (!isdigit(static_cast<unsigned char>(*text))) return false;
@@ -23,6 +24,7 @@ bool ReadNumber(const char*& text, int& number) {
     for (; isdigit(static_cast<unsigned char>(*text)); ++text)
         if (value <= INT_MAX) value = value * 10 + (*text - '0');
     if (negative) value = -value;
+    fits = value >= INT_MIN && value <= INT_MAX;
     number = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
     return true;
 }
@@ -33,16 +35,17 @@ int LeadingNumber(const char* text) {
     if (!text) return 0;
     while (IsBlank(*text)) ++text;
     int number = 0;
-    return ReadNumber(text, number) ? number : 0;
+    bool fits = true;
+    return ReadNumber(text, number, fits) ? number : 0;
 }
 
 bool WholeNumber(const char* text, int& number) {
     if (!text) return false;
     while (IsBlank(*text)) ++text;
     int value = 0;
-    if (!ReadNumber(text, value)) return false;
+    bool fits = true;
     // A number that had to be held to the range of an int was not one.
-    if (value == INT_MAX || value == INT_MIN) return false;
+    if (!ReadNumber(text, value, fits) || !fits) return false;
     while (IsBlank(*text)) ++text;
     if (*text) return false;
     number = value;

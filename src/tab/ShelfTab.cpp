@@ -208,10 +208,10 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             ShowTabMenu(*this);
             return 0;
         case WM_WINDOWPOSCHANGING:
-            GlueRequest(*reinterpret_cast<WINDOWPOS*>(lParam));
+            GlueRequest(hwnd, *reinterpret_cast<WINDOWPOS*>(lParam));
             return 0;
         case WM_WINDOWPOSCHANGED:
-            ClampAndSave();
+            ClampAndSave(hwnd);
             return 0;
         case WM_DISPLAYCHANGE:
             FollowDisplayChange();
@@ -276,11 +276,11 @@ void ShelfTab::ReleaseTab() {
 
 // The work area is that of the monitor the requested rectangle lies on, so a
 // drag can cross to another monitor and glue to its edges.
-void ShelfTab::GlueRequest(WINDOWPOS& request) {
+void ShelfTab::GlueRequest(HWND hwnd, WINDOWPOS& request) {
     if (!glueWindow) return;
     // A request that keeps the position or size carries no real values for
     // it: the rules work on where the tab is, and what they change is let through.
-    TabPosition current = WindowPosition(window);
+    TabPosition current = WindowPosition(hwnd);
     TabPosition wanted = {request.x, request.y, request.cx, request.cy};
     if (request.flags & SWP_NOMOVE) wanted.x = current.x, wanted.y = current.y;
     if (request.flags & SWP_NOSIZE) wanted.cx = current.cx, wanted.cy = current.cy;
@@ -297,16 +297,19 @@ void ShelfTab::GlueRequest(WINDOWPOS& request) {
     request.cy = glued.cy;
 }
 
-void ShelfTab::ClampAndSave() {
-    TabPosition position = WindowPosition(window);
+void ShelfTab::ClampAndSave(HWND hwnd) {
+    const TabPosition current = WindowPosition(hwnd);
+    TabPosition position = current;
     const ShelfLengths lengths = Lengths();
     ClampToWorkArea(position, WorkAreaFor(position), lengths.Length(), lengths.thickness);
-    // Re-enters through gluing and clamping; a call that changes nothing
-    // completes no move.
-    SetWindowPos(window, nullptr, position.x, position.y, position.cx, position.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Only a real change is set, which re-enters through gluing and clamping;
+    // a tab already in place ends the nested move here, whatever the
+    // platform would send for an unchanged window.
+    if (position.x != current.x || position.y != current.y || position.cx != current.cx || position.cy != current.cy)
+        SetWindowPos(hwnd, nullptr, position.x, position.y, position.cx, position.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     // What the window really has once the nested move is done, so the file
     // always holds where the tab is.
-    TabPosition settled = WindowPosition(window);
+    TabPosition settled = WindowPosition(hwnd);
     x = settled.x;
     y = settled.y;
     width = settled.cx;
@@ -390,7 +393,7 @@ WorkArea ShelfTab::WorkAreaFor(const TabPosition& position) const {
 // a work area that changed under a tab that did not move still applies.
 void ShelfTab::Place(int left, int top) {
     MoveWindow(window, left, top, width, height, TRUE);
-    ClampAndSave();
+    ClampAndSave(window);
 }
 
 // The host moved the window to a monitor of another scale: every length is
@@ -404,6 +407,6 @@ void ShelfTab::FollowDpiChange(int dpi, const RECT* suggested) {
     height = upright ? lengths.Length() : lengths.thickness;
     const int left = suggested ? suggested->left : x, top = suggested ? suggested->top : y;
     SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    ClampAndSave();
+    ClampAndSave(window);
     if (panel) panel->SetDpi(dpi);
 }

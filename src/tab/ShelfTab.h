@@ -73,8 +73,8 @@ private:
 
     LRESULT PressTab(HWND window, WPARAM wParam, LPARAM lParam);
     void ReleaseTab();
-    void GlueRequest(WINDOWPOS& request);
-    void ClampAndSave();
+    void GlueRequest(HWND window, WINDOWPOS& request);
+    void ClampAndSave(HWND window);
     void FollowContrast();
     // What a screen reader asks, in TabAccessible.cpp.
     void AnswerAccessible(AccessibleQuery& query);

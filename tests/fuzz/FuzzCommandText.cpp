@@ -62,11 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int number = 12345;
     const bool whole = WholeNumber(text, number);
-    // A number past an int's range is none; INT_MAX and INT_MIN written out
-    // exactly may be taken or refused.
+    // A number past an int's range is none; INT_MAX and INT_MIN are numbers.
     const bool isNumber = reading.digits && reading.fits && OnlyBlanks(reading.end);
-    const bool atLimit = reading.value == INT_MAX || reading.value == INT_MIN;
-    FUZZ_CHECK(whole == isNumber || (isNumber && atLimit), "WholeNumber said %d for \"%s\"", whole, text);
+    FUZZ_CHECK(whole == isNumber, "WholeNumber said %d for \"%s\"", whole, text);
     FUZZ_CHECK(!whole || number == reading.value, "WholeNumber read %d from \"%s\"", number, text);
     FUZZ_CHECK(whole || number == 12345, "WholeNumber wrote %d though it failed", number);
 

@@ -109,6 +109,11 @@ TEST_F(Launch, BatchFilesRunThroughTheInterpreterWithTheirParameters) {
          "[two words] [second]"},
         {"in capitals, no parameters", Folder() + "LOUD.BAT", "", "[] []"},
         {"in mixed case", Folder() + "Mixed.Bat", "one", "[one] []"},
+        // Each has a neighbour named as the expanded name would be, which
+        // must not run instead.
+        {"a percent name is never expanded", Folder() + "x%OS%y.bat", "%OS%", "[Windows_NT] []"},
+        {"nor one with exclamation marks", Folder() + "x!OS!y.bat", "!OS!", "[!OS!] []"},
+        {"nor one with a caret and an ampersand", Folder() + "a^&b (1).bat", "one", "[one] []"},
     };
     std::vector<Icon> icons;
     std::vector<std::string> markers;
@@ -116,6 +121,9 @@ TEST_F(Launch, BatchFilesRunThroughTheInterpreterWithTheirParameters) {
         markers.push_back(Folder() + "marker" + std::to_string(n) + ".txt");
         icons.push_back({MakeBatch(cases[n].batch, markers[n]), cases[n].params});
     }
+    const std::string decoy = Folder() + "decoy.txt";
+    for (const char* neighbour : {"xWindows_NTy.bat", "xWindows_NTy", "x.bat"})
+        MakeBatch(Folder() + neighbour, decoy);
     HWND panel = OpenShelf(icons);
     ASSERT_NE(panel, nullptr);
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
@@ -129,6 +137,7 @@ TEST_F(Launch, BatchFilesRunThroughTheInterpreterWithTheirParameters) {
             << "the batch file ran and wrote " << marker;
         EXPECT_EQ(Trimmed(ReadFileText(marker)), c.written);
     }
+    EXPECT_FALSE(PathExists(decoy)) << "no neighbour ran";
 }
 
 TEST_F(Launch, PositionsThatNameNoIconLaunchNothing) {

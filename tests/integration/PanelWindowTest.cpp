@@ -499,6 +499,8 @@ TEST_F(PanelPaint, BroadcastsShowIcon104AndMissingImagesIcon103) {
         {"image with an index", {"C:\\x.exe", "", dll + ",1", ""}, 103},
         {"image with blanks and junk after the index", {"C:\\x.exe", "", dll + ",  2x", ""}, 104},
         {"a negative index names a resource", {"C:\\x.exe", "", dll + ",-103", ""}, 103},
+        {"index -1 asks for the count of icons, which is no icon", {"C:\\x.exe", "", dll + ",-1", ""}, 103},
+        {"so does -1 written with blanks", {"C:\\x.exe", "", dll + ", -1", ""}, 103},
         {"only the first comma splits", {"C:\\x.exe", "", dll + ",x,2", ""}, 101},
         {"the program's own icon", {dll, "", "", ""}, 101},
     };

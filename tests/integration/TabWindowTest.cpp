@@ -234,3 +234,32 @@ TEST_F(TabDisplayChange, TabsInTheRightHalfKeepTheirDistanceFromTheRight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Position requests that reach a tab window, counted by a hook.
+HHOOK requestHook = nullptr;
+HWND watchedTab = nullptr;
+int positionRequests = 0;
+LRESULT CALLBACK RequestHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->hwnd == watchedTab && message->message == WM_WINDOWPOSCHANGING)
+        ++positionRequests;
+    return CallNextHookEx(requestHook, code, wParam, lParam);
+}
+
+TEST_F(TabWindow, AMoveThatNeedsNoClampingSetsNoSecondPosition) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\n");
+    ASSERT_EQ(Begin(), 0);
+    watchedTab = Tabs().at(0);
+    requestHook = SetWindowsHookExA(WH_CALLWNDPROC, RequestHookProc, nullptr, GetCurrentThreadId());
+    positionRequests = 0;
+    SetWindowPos(watchedTab, nullptr, 0, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UnhookWindowsHookEx(requestHook);
+    EXPECT_EQ(Rect(WindowRect(watchedTab)), "(0, 200, 15, 38)");
+    EXPECT_EQ(positionRequests, 1) << "the clamp found the tab in place and set nothing";
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.y:"), "200");
+}
+
+}  // namespace

@@ -28,6 +28,8 @@ TEST(CommandText, WholeNumberTakesExactlyOneNumber) {
         {"5", true, 5},     {" 5 ", true, 5},   {"-1", true, -1},        {"0", true, 0},
         {"", false, 0},     {"x", false, 0},    {"5x", false, 0},        {"5 6", false, 0},
         {"1.5", false, 0},  {"4294967296", false, 0}, {"-4294967296", false, 0},
+        {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 0}, {"-2147483649", false, 0},
     };
     for (const auto& c : cases) {
         int number = 12345;

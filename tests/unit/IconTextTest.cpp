@@ -27,7 +27,7 @@ TEST(IconText, MenuTitlesKeepTheEndOfALongTooltip) {
 TEST(IconText, BatchFilesRunQuotedWithTheirParameters) {
     char line[kLineSize];
     BatchCommandLine("C:\\windows\\system32\\cmd.exe", "C:\\my files\\run.bat", "-a b", line);
-    EXPECT_STREQ(line, "\"C:\\windows\\system32\\cmd.exe\" /c \"\"C:\\my files\\run.bat\" -a b\"");
+    EXPECT_STREQ(line, "\"C:\\windows\\system32\\cmd.exe\" /d /v:off /c \"\"C:\\my files\\run.bat\" -a b\"");
     const std::string huge(10000, 'p');
     BatchCommandLine("cmd.exe", "x.bat", huge.c_str(), line);
     EXPECT_EQ(std::string(line).size(), static_cast<size_t>(kLineSize - 1)) << "cut to the buffer";
