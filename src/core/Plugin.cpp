@@ -11,6 +11,7 @@
 #include "icons/IconSupply.h"
 #include "panel/Launch.h"
 #include "panel/ShelfPanel.h"
+#include "settings/ChangeJournal.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsText.h"
 #include "settings/SettingsWatch.h"
@@ -29,6 +30,7 @@ std::unique_ptr<PluginState> plugin = std::make_unique<PluginState>();
 std::unique_ptr<StyleRecord> tabStyle = std::make_unique<StyleRecord>();
 std::unique_ptr<TabList> tabs = std::make_unique<TabList>();
 std::unique_ptr<IconSupply> pictures;
+std::unique_ptr<ChangeJournal> journal;
 
 // Each load of the module serves one start and one end.
 enum class Lifecycle { Loaded, Running, Failed, Ended };
@@ -126,6 +128,8 @@ static int BeginPlugin(HINSTANCE instance) {
     if (!RegisterWindowClasses()) return 1;
     pictures = std::make_unique<IconSupply>(instance);
     plugin->pictures = pictures.get();
+    journal = std::make_unique<ChangeJournal>();
+    plugin->journal = journal.get();
 
     int count = CountShelves(*plugin);
     plugin->shelfCount = 0;
@@ -182,6 +186,8 @@ static void EndPlugin(HINSTANCE instance) {
     StopPictures();
     ReleaseBatchLinks();
     UnregisterWindowClasses(instance);
+    plugin->journal = nullptr;
+    journal.reset();
     tabStyle.reset();
     plugin.reset();
 }

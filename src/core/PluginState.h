@@ -9,6 +9,7 @@
 
 class IconSupply;
 class SettingsWatch;
+class ChangeJournal;
 
 struct PluginState {
     char dllFolder[kPathSize] = {};   // the module's folder, with its trailing backslash
@@ -35,6 +36,8 @@ struct PluginState {
     IconSupply* pictures = nullptr;
     // Watches the settings file while the plugin runs; null when it does not.
     SettingsWatch* settingsWatch = nullptr;
+    // The changes made from the shelves in this run, for Undo.
+    ChangeJournal* journal = nullptr;
 
     PluginState();
     PluginState(const PluginState&) = delete;

@@ -80,6 +80,20 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 
 }  // namespace
 
+bool ReadSettingsBytes(const char* path, std::string& bytes, bool& missing, unsigned long* error) {
+    bytes.clear();
+    missing = false;
+    if (!path || !*path) {
+        Report(error, ERROR_INVALID_NAME);
+        return false;
+    }
+    DWORD code = 0;
+    if (ReadWhole(path, bytes, missing, code)) return true;
+    if (missing) return true;
+    Report(error, code);
+    return false;
+}
+
 bool ReplaceSettingsFile(const char* path, const std::string& bytes, unsigned long* error) {
     if (!path || !*path) {
         Report(error, ERROR_INVALID_NAME);

@@ -21,6 +21,10 @@ enum class EditResult {
 EditResult EditSettingsFile(const char* path, const std::function<bool(SettingsLines& lines)>& edit,
                             unsigned long* error = nullptr);
 
+// The whole file in binary. A missing file is no failure: missing is set and
+// bytes is empty. False when the file cannot be read or is a folder.
+bool ReadSettingsBytes(const char* path, std::string& bytes, bool& missing, unsigned long* error = nullptr);
+
 // Writes bytes beside the file, flushes them and moves them over the file.
 // False on any failure, with the file as it was.
 bool ReplaceSettingsFile(const char* path, const std::string& bytes, unsigned long* error = nullptr);
