@@ -120,6 +120,26 @@ void SettingsWatch::Check() {
     checking_ = false;
 }
 
+void SettingsWatch::ReloadNow() {
+    if (checking_ || !window_) return;
+    FileStamp stamp = StampOfPath(path_);
+    std::string content;
+    if (!stamp.found || !ReadWholeFile(path_, content)) return;
+    const bool sameContent = knownPath_ == path_ && content == knownContent_;
+    std::string before = std::move(knownContent_);
+    Remember(stamp, std::move(content));
+    if (sameContent) return;
+    checking_ = true;
+    try {
+        OwnSettingsWrites own(this);
+        reload_(before, knownContent_);
+    } catch (...) {
+        checking_ = false;
+        throw;
+    }
+    checking_ = false;
+}
+
 LRESULT CALLBACK SettingsWatch::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);

@@ -47,6 +47,10 @@ public:
     // a change from elsewhere that came first is still reloaded.
     void BeginOwnWrites();
     void EndOwnWrites();
+    // After a write that the shelves must show as a reload would (an undo
+    // puts back an older file): applies the file as it is now at once, own
+    // writes or not, without waiting for it to settle.
+    void ReloadNow();
 
     static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
