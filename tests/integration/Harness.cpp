@@ -16,6 +16,7 @@ HWND hostWindow = nullptr;
 // Hooks are per thread and take plain functions; one of each kind lives at a time.
 HHOOK boxHook = nullptr;
 std::vector<CaughtBox>* caughtBoxes = nullptr;
+int boxAnswer = IDOK;
 
 HHOOK failHook = nullptr;
 std::string failClass;
@@ -55,7 +56,7 @@ LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
             box.owner = GetWindow(window, GW_OWNER);
             box.window = window;
             caughtBoxes->push_back(box);
-            PostMessageA(window, WM_COMMAND, IDOK, 0);
+            PostMessageA(window, WM_COMMAND, boxAnswer, 0);
         }
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);
@@ -226,6 +227,17 @@ std::vector<HWND> WindowsOfClass(const char* className) {
     return windows;
 }
 
+HWND TooltipOf(HWND panel) {
+    for (HWND window : WindowsOfClass("tooltips_class32"))
+        if (GetWindow(window, GW_OWNER) == panel) return window;
+    return nullptr;
+}
+
+int ToolCount(HWND panel) {
+    HWND tooltip = TooltipOf(panel);
+    return tooltip ? static_cast<int>(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0)) : -1;
+}
+
 WorkAreaScope::WorkAreaScope(RECT area) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &saved_, 0);
     SystemParametersInfoA(SPI_SETWORKAREA, 0, &area, 0);
@@ -263,7 +275,8 @@ std::string FileValue(const std::string& path, const std::string& key) {
     return "(none)";
 }
 
-MessageBoxCatcher::MessageBoxCatcher() {
+MessageBoxCatcher::MessageBoxCatcher(int answer) {
+    boxAnswer = answer;
     caughtBoxes = new std::vector<CaughtBox>;
     boxHook = SetWindowsHookExA(WH_CBT, BoxHookProc, nullptr, GetCurrentThreadId());
 }

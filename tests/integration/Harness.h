@@ -52,6 +52,9 @@ bool PicturesArriving(HWND panel);
 
 // Top-level windows of this process with the class name.
 std::vector<HWND> WindowsOfClass(const char* className);
+// A panel's tooltip control, or null; and the tools it holds, or -1 without one.
+HWND TooltipOf(HWND panel);
+int ToolCount(HWND panel);
 
 // Sets the work area for this process while it lives.
 class WorkAreaScope {
@@ -79,10 +82,11 @@ struct CaughtBox {
     HWND window;
 };
 
-// Closes every message box shown on this thread while it lives, and keeps what it showed.
+// Closes every message box shown on this thread while it lives, with the
+// button answer (IDOK, IDYES, IDNO, ...), and keeps what it showed.
 class MessageBoxCatcher {
 public:
-    MessageBoxCatcher();
+    explicit MessageBoxCatcher(int answer = IDOK);
     ~MessageBoxCatcher();
     MessageBoxCatcher(const MessageBoxCatcher&) = delete;
     MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;

@@ -76,12 +76,6 @@ HWND OnlyPanel() {
     return panels.size() == 1 ? panels[0] : nullptr;
 }
 
-int ToolCount(HWND panel) {
-    for (HWND tooltip : WindowsOfClass("tooltips_class32"))
-        if (GetWindow(tooltip, GW_OWNER) == panel) return static_cast<int>(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0));
-    return -1;
-}
-
 bool Topmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 bool TransparencySet(HWND window, int alpha) {

@@ -53,17 +53,6 @@ std::vector<Icon> NumberedIcons(int count) {
     return icons;
 }
 
-HWND TooltipOf(HWND panel) {
-    for (HWND window : WindowsOfClass("tooltips_class32"))
-        if (GetWindow(window, GW_OWNER) == panel) return window;
-    return nullptr;
-}
-
-int ToolCount(HWND panel) {
-    HWND tooltip = TooltipOf(panel);
-    return tooltip ? static_cast<int>(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0)) : -1;
-}
-
 struct Tool {
     bool found = false;
     RECT rect = {};
