@@ -12,6 +12,7 @@
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
 #include "panel/IconText.h"
+#include "settings/DroppedFiles.h"
 #include "settings/SettingsFile.h"
 #include "style/HighContrast.h"
 #include "settings/SettingsWatch.h"
@@ -23,8 +24,6 @@ constexpr char kExecuteCommand[] = "@TuckrackIconExecute %d %d";
 constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
 constexpr int kNoImageIconId = 103;
 constexpr int kBroadcastIconId = 104;
-// DragQueryFile's index that asks for the number of files.
-constexpr UINT kFileCount = 0xFFFFFFFF;
 
 constexpr UINT_PTR kRepaintTimer = 1;
 constexpr DWORD kRepaintInterval = 50;  // ms
@@ -39,33 +38,6 @@ int PointX(LPARAM lParam) { return GET_X_LPARAM(lParam); }
 int PointY(LPARAM lParam) { return GET_Y_LPARAM(lParam); }
 
 bool IsBroadcastCommand(const char* command) { return command[0] == '@'; }
-
-// The wide name converted exactly to the ANSI code page, or false.
-bool ExactAnsi(const wchar_t* wide, char (&path)[kPathSize]) {
-    BOOL defaulted = FALSE;
-    int written = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, path, kPathSize, nullptr, &defaulted);
-    if (written <= 0 || defaulted) return false;
-    wchar_t back[kPathSize];
-    int read = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, back, kPathSize);
-    return read > 0 && wcscmp(back, wide) == 0;
-}
-
-// A dropped file's path as a settings line can hold it, or false: a path
-// with a control character would write lines of its own, and one that does
-// not fit would name another file once cut. A name the ANSI code page cannot
-// hold exactly is taken by its short name, when the file system has one.
-bool DroppedPath(HDROP drop, UINT index, char (&path)[kPathSize]) {
-    const UINT length = DragQueryFileW(drop, index, nullptr, 0);
-    if (length == 0 || length >= static_cast<UINT>(kPathSize)) return false;
-    wchar_t wide[kPathSize] = {};
-    if (DragQueryFileW(drop, index, wide, kPathSize) != length) return false;
-    for (UINT n = 0; n < length; ++n)
-        if (wide[n] < L' ') return false;
-    if (ExactAnsi(wide, path)) return true;
-    wchar_t shortName[kPathSize] = {};
-    DWORD shortLength = GetShortPathNameW(wide, shortName, kPathSize);
-    return shortLength > 0 && shortLength < static_cast<DWORD>(kPathSize) && ExactAnsi(shortName, path);
-}
 
 }  // namespace
 
@@ -382,7 +354,7 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             RightRelease(PointX(lParam), PointY(lParam), wParam, lParam);
             return 0;
         case WM_DROPFILES:
-            AddDroppedFiles(reinterpret_cast<HDROP>(wParam));
+            TakeDrop(reinterpret_cast<HDROP>(wParam));
             return 0;
         case kDpiChangedMessage:
             SetDpi(LOWORD(wParam));
@@ -518,39 +490,19 @@ void ShelfPanel::ShowIconMenuFor(int position) {
     ShowMenu(iconMenu.Get());
 }
 
-// The files are numbered from the file as it is now, in drop order, one
-// past the last icon; between files the count is carried on rather than read
-// again, unless a file did not become the icon it was meant to be (refused,
-// a shortcut that does not resolve, a write that did not land) or icons
-// above a gap joined the run: then it is counted afresh. So no icon ever
-// lands above a hole. The list is read, and the panel resized, once, when
-// all files are written: nothing is painted in between.
-void ShelfPanel::AddDroppedFiles(HDROP drop) {
-    OwnSettingsWrites own(plugin->settingsWatch);
-    const UINT count = DragQueryFileW(drop, kFileCount, nullptr, 0);
-    int icons = 0;
-    const char* settings = plugin->settingsPath;
-    // A file that cannot be read now, or a folder in its place, takes no
-    // drop, and the panel keeps showing what it showed.
-    if (count == 0 || !PrepareChange() || !CountIconsNow(settings, shelfNumber, icons)) {
-        DragFinish(drop);
-        return;
-    }
-    for (UINT file = 0; file < count; ++file) {
-        char path[kPathSize];
-        if (!DroppedPath(drop, file, path)) continue;
-        const int number = icons + 1;
-        if (WriteDroppedFile(settings, shelfNumber, path, number) && HasIconKey(settings, shelfNumber, number) &&
-            !HasIconKey(settings, shelfNumber, number + 1))
-            icons = number;
-        else if (!CountIconsNow(settings, shelfNumber, icons))
-            break;
-    }
+// The list is read, and the panel resized, once, when all files are
+// written: nothing is painted in between.
+void ShelfPanel::TakeDrop(HDROP drop) {
+    RECT tab = {};
+    GetWindowRect(tabWindow, &tab);
+    if (::AddDroppedFiles(*plugin, shelfNumber, tab.left, tab.top, drop)) ShowChangedList();
+}
+
+void ShelfPanel::ShowChangedList() {
     Reload();
     FetchPictures();
     SyncTools();
     if (window) InvalidateRect(window, nullptr, FALSE);
-    DragFinish(drop);
 }
 
 bool ShelfPanel::PrepareChange() const {

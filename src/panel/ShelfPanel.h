@@ -54,6 +54,9 @@ public:
     void DeleteIcon(int position);
     // Before a change of the file: false when nothing may be written.
     bool PrepareChange() const;
+    // The shelf's icons changed in the file by the plugin's own hand (files
+    // dropped on the tab): the list is read again and shown at once.
+    void ShowChangedList();
     // The host's style changed, and maybe the files behind the pictures: the
     // next paint shows the new style and pictures taken anew.
     void Reconfigure();
@@ -95,7 +98,7 @@ private:
     void RelayToTooltip(int x, int y, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowIconMenu(int x, int y);
     void ShowIconMenuFor(int position);
-    void AddDroppedFiles(HDROP drop);
+    void TakeDrop(HDROP drop);
     void WindowDestroyed(HWND window);
     // The list changed in the file: load it again and resize the panel.
     void Reload();

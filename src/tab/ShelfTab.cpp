@@ -7,6 +7,7 @@
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
 #include "panel/ShelfPanel.h"
+#include "settings/DroppedFiles.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsWatch.h"
@@ -99,6 +100,7 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
     SendMessageA(plugin->hostWindow, HostRegisterMessages, reinterpret_cast<WPARAM>(window),
                  reinterpret_cast<LPARAM>(kTabMessages));
     MakeSticky(window);
+    DragAcceptFiles(window, TRUE);
     if (alwaysOnTop) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
     if (plugin->transparencySupported && transparent && !HighContrastOn())
         SetTransparency(window, static_cast<BYTE>(plugin->alpha));
@@ -229,6 +231,9 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case HostBroadcast:
             HandleBroadcast(*this, reinterpret_cast<const char*>(lParam));
             return 0;
+        case WM_DROPFILES:
+            TakeDrop(reinterpret_cast<HDROP>(wParam));
+            return 0;
         case WM_HOTKEY:
             if (static_cast<int>(wParam) == shelfNumber) FocusShelf(GetForegroundWindow());
             return 0;
@@ -316,6 +321,14 @@ void ShelfTab::ClampAndSave(HWND hwnd) {
     height = settled.cy;
     SavePosition();
     InvalidateRect(window, nullptr, FALSE);
+}
+
+// Files dropped on the tab join the shelf as a drop on its panel would; an
+// open panel shows them at once, a closed one at its next opening.
+void ShelfTab::TakeDrop(HDROP drop) {
+    if (!AddDroppedFiles(*plugin, shelfNumber, x, y, drop)) return;
+    keptList_.usable = false;
+    if (panel) panel->ShowChangedList();
 }
 
 bool ShelfTab::PrepareChange() const { return PrepareShelfChange(plugin->settingsPath, shelfNumber, x, y); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <memory>
 
@@ -73,6 +74,7 @@ private:
 
     LRESULT PressTab(HWND window, WPARAM wParam, LPARAM lParam);
     void ReleaseTab();
+    void TakeDrop(HDROP drop);
     void GlueRequest(HWND window, WINDOWPOS& request);
     void ClampAndSave(HWND window);
     void FollowContrast();

@@ -8,6 +8,9 @@
 
 #include "Harness.h"
 #include "core/Handles.h"
+#include "core/PluginState.h"
+#include "settings/ChangeJournal.h"
+#include "settings/DroppedFiles.h"
 #include "settings/IconEntries.h"
 
 namespace {
@@ -111,8 +114,16 @@ protected:
     void Drop(const std::string& path, int iconNumber) {
         WriteDroppedFile(settings_.c_str(), 1, path.c_str(), iconNumber);
     }
+    // A real drop handle, as the tab and the panel take it, journalled.
+    void DropOnShelf(const std::string& path) {
+        PluginState plugin;
+        CopyText(plugin.settingsPath, settings_.c_str());
+        plugin.journal = &journal_;
+        AddDroppedFiles(plugin, 1, 0, 0, reinterpret_cast<HDROP>(MakeDrop({path})));
+    }
 
     std::string settings_;
+    ChangeJournal journal_;
     IconList icons_;
     int iconCount_ = 0;
 };
@@ -324,7 +335,8 @@ TEST_F(IconEntries, ShortcutsThatCannotBeResolvedWriteNothing) {
 }
 
 // A few hundred drops and deletes, the file compared after every step with
-// what the icons must be.
+// what the icons must be; some drops come as a real drop handle, as on a
+// tab, and some of those are taken back.
 TEST_F(IconEntries, DropsAndDeletesKeepTheFileEqualToTheModel) {
     std::mt19937 random(20261218);
     std::vector<IconKeys> model = {Icon("C:\\m\\0.exe", {{"tooltip", "zero"}, {"params", "-0"}}),
@@ -342,7 +354,19 @@ TEST_F(IconEntries, DropsAndDeletesKeepTheFileEqualToTheModel) {
         SCOPED_TRACE("step " + std::to_string(step));
         int choice = static_cast<int>(random() % 10);
         int count = static_cast<int>(model.size());
-        if (choice < 4 || count == 0) {
+        if (choice < 2) {
+            // As on a tab or a panel: one change in the journal, which takes it back.
+            std::string path = "C:\\dropped\\shelf" + std::to_string(step) + (choice % 2 ? ".txt" : "");
+            const std::string before = ReadFileText(ModuleSettings());
+            DropOnShelf(path);
+            ASSERT_EQ(journal_.LastLabel(), "Drop");
+            if (step % 5 == 0) {
+                ASSERT_EQ(journal_.Undo(settings_.c_str()), UndoResult::Undone);
+                ASSERT_EQ(ReadFileText(ModuleSettings()), before) << "the drop taken back byte for byte";
+            } else {
+                model.push_back(Icon(path));
+            }
+        } else if (choice < 4 || count == 0) {
             std::string path = "C:\\dropped\\file" + std::to_string(step) + (choice % 2 ? ".txt" : "");
             Drop(path, count + 1);
             model.push_back(Icon(path));
