@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -150,5 +152,68 @@ bool DeleteIconLines(SettingsLines& lines, int shelf, int deleted, int last) {
         if (!ParseIconKey(line, key) || key.shelf != shelf || key.icon <= deleted || key.icon > last) continue;
         line = IconKeyText(shelf, key.icon - 1, key.name) + line.substr(key.length);
     }
+    return true;
+}
+
+namespace {
+
+std::string Renumbered(const std::string& line, const IconKeyAt& key, int shelf, int icon) {
+    return IconKeyText(shelf, icon, key.name) + line.substr(key.length);
+}
+
+std::string FirstLineEnd(const SettingsLines& lines) {
+    for (const std::string& line : lines)
+        if (!line.empty() && line.back() == '\n') return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
+    return "\n";
+}
+
+bool HasLineEnd(const std::string& line) { return !line.empty() && line.back() == '\n'; }
+
+}  // namespace
+
+bool MoveIconLines(SettingsLines& lines, int shelf, int from, int to, int last) {
+    if (from < 1 || from > last || to < 1 || to > last || from == to) return false;
+    const int low = from < to ? from : to;
+    const int high = from < to ? to : from;
+    const int shift = from < to ? -1 : 1;
+    for (std::string& line : lines) {
+        IconKeyAt key;
+        if (!ParseIconKey(line, key) || key.shelf != shelf || key.icon < low || key.icon > high) continue;
+        line = Renumbered(line, key, shelf, key.icon == from ? to : key.icon + shift);
+    }
+    return true;
+}
+
+bool MoveIconLinesToShelf(SettingsLines& lines, int shelf, int from, int last, int otherShelf, int to, int otherLast) {
+    if (shelf == otherShelf || from < 1 || from > last || to < 1 || to > otherLast + 1) return false;
+    const std::string lineEnd = FirstLineEnd(lines);
+    const std::string otherPrefix = kShelfPrefix + std::to_string(otherShelf) + ".";
+    constexpr size_t kNowhere = static_cast<size_t>(-1);
+    SettingsLines kept, moved;
+    kept.reserve(lines.size());
+    size_t afterIcons = kNowhere, afterKeys = kNowhere, movedAt = kNowhere;
+    for (std::string& line : lines) {
+        IconKeyAt key;
+        if (ParseIconKey(line, key)) {
+            if (key.shelf == shelf && key.icon == from) {
+                if (movedAt == kNowhere) movedAt = kept.size();
+                moved.push_back(Renumbered(line, key, otherShelf, to));
+                continue;
+            }
+            if (key.shelf == shelf && key.icon > from && key.icon <= last)
+                line = Renumbered(line, key, shelf, key.icon - 1);
+            else if (key.shelf == otherShelf && key.icon >= to && key.icon <= otherLast)
+                line = Renumbered(line, key, otherShelf, key.icon + 1);
+            if (key.shelf == otherShelf && key.icon <= otherLast) afterIcons = kept.size() + 1;
+        }
+        if (EqualIgnoringCase(line, 0, otherPrefix.c_str())) afterKeys = kept.size() + 1;
+        kept.push_back(std::move(line));
+    }
+    const size_t at = afterIcons != kNowhere ? afterIcons : afterKeys != kNowhere ? afterKeys : movedAt;
+    kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(moved.begin()),
+                std::make_move_iterator(moved.end()));
+    for (size_t n = 0; n + 1 < kept.size(); ++n)
+        if (!HasLineEnd(kept[n])) kept[n] += lineEnd;
+    lines = std::move(kept);
     return true;
 }

@@ -57,3 +57,20 @@ std::string IconKeyText(int shelf, int icon, IconKeyName name);
 // the host reads of a key counts; a later duplicate of a moved key goes.
 // False when deleted lies outside 1 to last: nothing changes then.
 bool DeleteIconLines(SettingsLines& lines, int shelf, int deleted, int last);
+
+// Moves icon `from` of the shelf whose icons are numbered 1 to last so that
+// it becomes icon `to`; the icons between move one number towards from's
+// place. Each keeps exactly its own lines: only the numbers in their keys
+// change, in place, and every other line stays as it was. False when from or
+// to lies outside 1 to last or they are equal: nothing changes then.
+bool MoveIconLines(SettingsLines& lines, int shelf, int from, int to, int last);
+
+// Moves icon `from` of shelf (icons 1 to last) to otherShelf as its icon
+// `to` (1 to otherLast + 1, the end): the icons behind from move one number
+// down, those of otherShelf from `to` on one number up, each with exactly its
+// own lines. The moved icon's lines go after the last line of otherShelf's
+// icons (else of any of its keys, else they stay where they were). A line
+// that had no line end and no longer ends the file gets the file's first
+// line end. Every other line stays as it was. False for the same shelf or
+// numbers out of range: nothing changes then.
+bool MoveIconLinesToShelf(SettingsLines& lines, int shelf, int from, int last, int otherShelf, int to, int otherLast);

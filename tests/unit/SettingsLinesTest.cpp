@@ -99,6 +99,109 @@ TEST(SettingsLines, DeleteRenumbersInPlaceAndKeepsEveryOtherLine) {
     }
 }
 
+// Shorthand for an icon key of the tests below.
+std::string K(int shelf, int icon, const char* name) {
+    return "tuckrack.shelf" + std::to_string(shelf) + ".icon" + std::to_string(icon) + "." + name + ":";
+}
+
+TEST(SettingsLines, MoveWithinAShelfRenumbersOnlyTheIconsBetween) {
+    const struct {
+        const char* what;
+        std::string before;
+        int from, to, last;
+        std::string after;
+    } cases[] = {
+        {"first to last; the tooltip stays with its icon; bystanders byte for byte",
+         "# top\x1a\n" + K(1, 1, "command") + " a\n" + K(1, 1, "tooltip") + " A\n" + K(2, 1, "command") + " other\n" +
+             K(1, 2, "command") + " b\n" + "note: " + K(1, 2, "command") + " in a value\n" + K(1, 3, "command") +
+             " c\n" + K(1, 3, "params") + " -c\n\0tail"s,
+         1, 3, 3,
+         "# top\x1a\n" + K(1, 3, "command") + " a\n" + K(1, 3, "tooltip") + " A\n" + K(2, 1, "command") + " other\n" +
+             K(1, 1, "command") + " b\n" + "note: " + K(1, 2, "command") + " in a value\n" + K(1, 2, "command") +
+             " c\n" + K(1, 2, "params") + " -c\n\0tail"s},
+        {"last to first, CRLF, the last line without an end keeps having none",
+         K(1, 1, "command") + " a\r\n" + K(1, 2, "command") + " b\r\n" + K(1, 3, "command") + " c\r\n" +
+             K(1, 3, "image") + " x,1",
+         3, 1, 3,
+         K(1, 2, "command") + " a\r\n" + K(1, 3, "command") + " b\r\n" + K(1, 1, "command") + " c\r\n" +
+             K(1, 1, "image") + " x,1"},
+        {"to the middle: icons outside the span and beyond the last stay",
+         K(1, 1, "command") + " a\n" + K(1, 2, "command") + " b\n" + K(1, 3, "command") + " c\n" +
+             K(1, 4, "command") + " d\n" + K(1, 6, "tooltip") + " not an icon\n",
+         4, 2, 4,
+         K(1, 1, "command") + " a\n" + K(1, 3, "command") + " b\n" + K(1, 4, "command") + " c\n" +
+             K(1, 2, "command") + " d\n" + K(1, 6, "tooltip") + " not an icon\n"},
+        {"neighbours swap; keys in any case and duplicates move with their icon, in their order",
+         "TUCKRACK.SHELF1.ICON1.COMMAND: a\n" + K(1, 2, "command") + " b\n" + K(1, 1, "command") + " a2\n" +
+             K(1, 1, "rollover") + "\n",
+         1, 2, 2,
+         K(1, 2, "command") + " a\n" + K(1, 1, "command") + " b\n" + K(1, 2, "command") + " a2\n" +
+             K(1, 2, "rollover") + "\n"},
+    };
+    for (const auto& c : cases) {
+        SettingsLines lines = SplitLines(c.before);
+        EXPECT_TRUE(MoveIconLines(lines, 1, c.from, c.to, c.last)) << c.what;
+        EXPECT_EQ(JoinLines(lines), c.after) << c.what;
+    }
+    const std::string two = K(1, 1, "command") + " a\n" + K(1, 2, "command") + " b\n";
+    const struct {
+        int from, to;
+    } refused[] = {{1, 1}, {0, 1}, {1, 0}, {3, 1}, {1, 3}, {-1, 2}};
+    for (const auto& r : refused) {
+        SettingsLines lines = SplitLines(two);
+        EXPECT_FALSE(MoveIconLines(lines, 1, r.from, r.to, 2)) << r.from << " to " << r.to;
+        EXPECT_EQ(JoinLines(lines), two);
+    }
+}
+
+TEST(SettingsLines, MoveToAnotherShelfRenumbersBothShelvesInOneEdit) {
+    const std::string shelf1 = K(1, 1, "command") + " a\n" + K(1, 2, "command") + " b\n" + K(1, 2, "tooltip") +
+                               " B\n" + K(1, 3, "command") + " c\n";
+    const struct {
+        const char* what;
+        std::string before;
+        int from, last, otherShelf, to, otherLast;
+        std::string after;
+    } cases[] = {
+        {"to the front of the other shelf: its lines follow the other's icons",
+         "tuckrack.shelf2.x: 5\n" + shelf1 + K(2, 1, "command") + " x\n" + K(2, 2, "command") + " y\n# end\n", 2, 3,
+         2, 1, 2,
+         "tuckrack.shelf2.x: 5\n" + K(1, 1, "command") + " a\n" + K(1, 2, "command") + " c\n" + K(2, 2, "command") +
+             " x\n" + K(2, 3, "command") + " y\n" + K(2, 1, "command") + " b\n" + K(2, 1, "tooltip") + " B\n# end\n"},
+        {"to the end of the other shelf; an icon without a tooltip takes none",
+         shelf1 + K(2, 1, "command") + " x\n" + K(2, 1, "tooltip") + " X\n", 3, 3, 2, 2, 1,
+         K(1, 1, "command") + " a\n" + K(1, 2, "command") + " b\n" + K(1, 2, "tooltip") + " B\n" +
+             K(2, 1, "command") + " x\n" + K(2, 1, "tooltip") + " X\n" + K(2, 2, "command") + " c\n"},
+        {"into the middle, CRLF; the other's last line gains the file's line end",
+         K(1, 1, "command") + " a\r\n" + K(2, 1, "command") + " x\r\n" + K(2, 2, "command") + " y", 1, 1, 2, 2, 2,
+         K(2, 1, "command") + " x\r\n" + K(2, 3, "command") + " y\r\n" + K(2, 2, "command") + " a\r\n"},
+        {"an empty shelf: after its own keys",
+         "tuckrack.shelf2.x: 0\ntuckrack.shelf2.y: 9\nother: 1\n" + shelf1, 1, 3, 2, 1, 0,
+         "tuckrack.shelf2.x: 0\ntuckrack.shelf2.y: 9\n" + K(2, 1, "command") + " a\nother: 1\n" +
+             K(1, 1, "command") + " b\n" + K(1, 1, "tooltip") + " B\n" + K(1, 2, "command") + " c\n"},
+        {"a shelf without keys: in place, the last line without an end kept so",
+         "top\n" + K(1, 1, "command") + " a\n" + K(1, 2, "command") + " b", 2, 2, 3, 1, 0,
+         "top\n" + K(1, 1, "command") + " a\n" + K(3, 1, "command") + " b"},
+        {"icons of the other shelf beyond its last stay where they are",
+         K(1, 1, "command") + " a\n" + K(2, 1, "command") + " x\n" + K(2, 3, "command") + " gap\n", 1, 1, 2, 1, 1,
+         K(2, 2, "command") + " x\n" + K(2, 1, "command") + " a\n" + K(2, 3, "command") + " gap\n"},
+    };
+    for (const auto& c : cases) {
+        SettingsLines lines = SplitLines(c.before);
+        EXPECT_TRUE(MoveIconLinesToShelf(lines, 1, c.from, c.last, c.otherShelf, c.to, c.otherLast)) << c.what;
+        EXPECT_EQ(JoinLines(lines), c.after) << c.what;
+    }
+    const struct {
+        int from, otherShelf, to;
+    } refused[] = {{1, 1, 1}, {0, 2, 1}, {4, 2, 1}, {1, 2, 0}, {1, 2, 3}};
+    for (const auto& r : refused) {
+        SettingsLines lines = SplitLines(shelf1);
+        EXPECT_FALSE(MoveIconLinesToShelf(lines, 1, r.from, 3, r.otherShelf, r.to, 1))
+            << r.from << " to shelf " << r.otherShelf << " at " << r.to;
+        EXPECT_EQ(JoinLines(lines), shelf1);
+    }
+}
+
 TEST(SettingsLines, RemoveLinesAnswersWhetherAnyWent) {
     SettingsLines lines = SplitLines("keep\ndrop 1\nkeep 2\ndrop");
     EXPECT_FALSE(RemoveLines(lines, [](const std::string& line) { return line.find("zzz") != std::string::npos; }));
