@@ -194,6 +194,60 @@ void ShelfPanel::DeleteIcon(int position) {
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
+namespace {
+
+// Where a position ends up when the item at from moves to to.
+int MovedPosition(int position, int from, int to) {
+    if (position == from) return to;
+    if (from < to && position > from && position <= to) return position - 1;
+    if (to < from && position >= to && position < from) return position + 1;
+    return position;
+}
+
+// The same move made on a list of the panel's own.
+template <typename T>
+void MoveItem(std::vector<T>& items, int from, int to) {
+    if (from < 0 || to < 0 || from >= static_cast<int>(items.size()) || to >= static_cast<int>(items.size())) return;
+    T item = std::move(items[from]);
+    items.erase(items.begin() + from);
+    items.insert(items.begin() + to, std::move(item));
+}
+
+// What decides an icon's picture: its image and whether it is a broadcast.
+std::vector<std::string> PictureSources(const IconList& icons, int count) {
+    std::vector<std::string> sources;
+    sources.reserve(count);
+    int position = 0;
+    for (const IconEntry* entry = icons.head; entry && position < count; entry = entry->next, ++position)
+        sources.push_back(std::string(IsBroadcastCommand(entry->command) ? "@" : "-") + entry->image);
+    return sources;
+}
+
+}  // namespace
+
+void ShelfPanel::IconMoved(int from, int to) {
+    std::vector<std::string> sources = PictureSources(icons, iconCount);
+    MoveItem(sources, from, to);
+    if (keptList) keptList->usable = false;
+    iconCount = LoadIconListFromFile(plugin->settingsPath, shelfNumber, icons);
+    ResizeInPlace();
+    // The pictures held are those of the same icons in another order, unless
+    // the file changed otherwise meanwhile: then they are taken anew.
+    if (supply_ && static_cast<int>(pictures_.size()) == iconCount && PictureSources(icons, iconCount) == sources) {
+        MoveItem(pictures_, from, to);
+        MoveItem(pictureKeys_, from, to);
+    } else {
+        FetchPictures();
+    }
+    if (keyboardMode_ && focus_ != kNoFocus) focus_ = MovedPosition(focus_, from, to);
+    KeepFocusInList();
+    SyncTools();
+    if (window) {
+        InvalidateRect(window, nullptr, FALSE);
+        NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
+    }
+}
+
 // After the plugin's own change the list is read from the file in one pass
 // rather than a host read per key; the texts the tab kept for its next
 // opening are from before the change, so they are let go.

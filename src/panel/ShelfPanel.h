@@ -52,6 +52,10 @@ public:
     // Positions count from 0; one outside the list does nothing.
     void LaunchIcon(int position);
     void DeleteIcon(int position);
+    // The file now holds the icon at from at to, by this shelf's own move:
+    // the list is read again and the pictures already held follow their
+    // icons, and so does the keyboard focus.
+    void IconMoved(int from, int to);
     // Before a change of the file: false when nothing may be written.
     bool PrepareChange() const;
     // The shelf's icons changed in the file by the plugin's own hand (files

@@ -135,6 +135,27 @@ EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCou
         error);
 }
 
+namespace {
+
+int IconsIn(const SettingsLines& lines, int shelf) {
+    return CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+}
+
+}  // namespace
+
+std::function<bool(SettingsLines& lines)> MoveIconEdit(int shelf, int from, int to) {
+    return [shelf, from, to](SettingsLines& lines) {
+        return MoveIconLines(lines, shelf, from + 1, to + 1, IconsIn(lines, shelf));
+    };
+}
+
+std::function<bool(SettingsLines& lines)> MoveIconToShelfEdit(int shelf, int from, int otherShelf, int to) {
+    return [shelf, from, otherShelf, to](SettingsLines& lines) {
+        return MoveIconLinesToShelf(lines, shelf, from + 1, IconsIn(lines, shelf), otherShelf, to + 1,
+                                    IconsIn(lines, otherShelf));
+    };
+}
+
 bool WriteDroppedFile(const char* settings, int shelf, const char* path, int iconNumber) {
     if (!path) return false;
     const char* dot = strrchr(path, '.');

@@ -42,6 +42,12 @@ int LoadIconListFromFile(const char* settingsPath, int shelf, IconList& list);
 // icons in the file as it is now; on failure the file is as it was.
 EditResult DeleteIconKeys(const char* settingsPath, int shelf, int position, int iconCount,
                           unsigned long* error = nullptr);
+// The edits of a move, for one rewrite of the file (ChangeJournal::Edit).
+// Each counts the icons in the lines it edits, so positions name the icons
+// of the file as it is now; a position out of range edits nothing. Positions
+// count from 0; in another shelf, `to` may be its count: the end.
+std::function<bool(SettingsLines& lines)> MoveIconEdit(int shelf, int from, int to);
+std::function<bool(SettingsLines& lines)> MoveIconToShelfEdit(int shelf, int from, int otherShelf, int to);
 // A dropped file becomes icon iconNumber; a shortcut gives its target,
 // arguments and description. Both answer whether they wrote the keys.
 bool WriteDroppedFile(const char* settingsPath, int shelf, const char* path, int iconNumber);

@@ -52,6 +52,29 @@ bool WholeNumber(const char* text, int& number) {
     return true;
 }
 
+bool WholeNumbers(const char* text, int* numbers, int count) {
+    if (!text || !numbers || count < 0) return false;
+    const char* const start = text;
+    for (int n = 0; n < count; ++n) {
+        while (IsBlank(*text)) ++text;
+        int value = 0;
+        bool fits = true;
+        if (!ReadNumber(text, value, fits) || !fits) return false;
+        // Numbers stand apart: "1-2" is no two numbers.
+        if (*text && !IsBlank(*text)) return false;
+    }
+    while (IsBlank(*text)) ++text;
+    if (*text) return false;
+    // Read again now that all are known good, so a refusal leaves numbers alone.
+    const char* again = start;
+    for (int n = 0; n < count; ++n) {
+        while (IsBlank(*again)) ++again;
+        bool fits = true;
+        ReadNumber(again, numbers[n], fits);
+    }
+    return true;
+}
+
 const char* CommandWordOf(const char* word, const char* pluginName) {
     if (!word || !pluginName || word[0] != '@') return nullptr;
     size_t length = strlen(pluginName);
@@ -66,5 +89,6 @@ bool NamesCommand(const char* firstWord, const char* pluginName, const char* com
     if (addressing == Addressing::HostWord) return EqualIgnoringCase(firstWord, commandWord);
     const char* word = CommandWordOf(firstWord, pluginName);
     if (!word) return false;
-    return addressing == Addressing::IconWord ? strcmp(word, commandWord) == 0 : EqualIgnoringCase(word, commandWord);
+    const bool exact = addressing == Addressing::IconWord || addressing == Addressing::IconNumbersWord;
+    return exact ? strcmp(word, commandWord) == 0 : EqualIgnoringCase(word, commandWord);
 }

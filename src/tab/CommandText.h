@@ -14,6 +14,10 @@ int LeadingNumber(const char* text);
 // that fits an int; it goes to number.
 bool WholeNumber(const char* text, int& number);
 
+// True when text holds exactly count whole numbers, each fitting an int,
+// with blanks between and around them; they go to numbers.
+bool WholeNumbers(const char* text, int* numbers, int count);
+
 // When word is "@" and the plugin's name (any letter case) followed by a
 // command word, the command word; otherwise null.
 const char* CommandWordOf(const char* word, const char* pluginName);
@@ -26,6 +30,8 @@ enum class Addressing {
     OneShelfWord, // as PluginWord, but only the shelf named obeys: 0 names none
     IconWord,     // "@", the name in any case and the word exactly; then one
                   // whole number, the icon's position, or the command names no icon
+    IconNumbersWord, // as IconWord, but only the shelf named, by a whole number, obeys,
+                     // and a fixed count of whole numbers follows
 };
 
 // Whether a broadcast's first word names the command word under its addressing.

@@ -3,6 +3,7 @@
 #include "core/PluginState.h"
 #include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
+#include "settings/ChangeJournal.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsWatch.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr char kRedrawAll[] = "@TuckrackRedraw 0";
 constexpr char kEditorKey[] = "blackbox.editor:";
 constexpr char kDefaultEditor[] = "notepad.exe";
+constexpr char kMoveLabel[] = "Move Icon";
+// The most whole numbers a command takes after its shelf.
+constexpr int kMostCommandNumbers = 3;
 
 void Repaint(HWND window) {
     if (window) InvalidateRect(window, nullptr, FALSE);
@@ -165,6 +169,51 @@ struct TabCommands {
         if (tab.panel) tab.panel->DeleteIcon(position);
     }
 
+    // A move is one rewrite of the file, remembered for Undo. A failure
+    // leaves the file as it was and says so.
+    static EditResult EditIcons(ShelfTab& tab, const std::function<bool(SettingsLines& lines)>& edit) {
+        PluginState& plugin = *tab.plugin;
+        unsigned long error = 0;
+        EditResult result = plugin.journal ? plugin.journal->Edit(plugin.settingsPath, kMoveLabel, edit, &error)
+                                           : EditSettingsFile(plugin.settingsPath, edit, &error);
+        if (result == EditResult::Failed) ShowErrorBox(plugin, error);
+        return result;
+    }
+
+    // The icons are counted in the file as it is now, open panel or not, so
+    // that a script can move them in a closed shelf too; a move out of range
+    // writes nothing, not even the shelf's position.
+    static bool IconsNow(const ShelfTab& tab, int shelf, int& count) {
+        return CountIconsNow(tab.plugin->settingsPath, shelf, count);
+    }
+
+    // @TuckrackIconMove <shelf> <from> <to>: the icon at from goes to to.
+    static void MoveIcon(ShelfTab& tab, const int* numbers) {
+        const int from = numbers[0], to = numbers[1];
+        int count = 0;
+        if (from < 0 || to < 0 || from == to || !IconsNow(tab, tab.shelfNumber, count)) return;
+        if (from >= count || to >= count || !tab.PrepareChange()) return;
+        if (EditIcons(tab, MoveIconEdit(tab.shelfNumber, from, to)) != EditResult::Written) return;
+        if (tab.panel) tab.panel->IconMoved(from, to);
+    }
+
+    // @TuckrackIconMoveToShelf <shelf> <from> <otherShelf> <to>: the icon at
+    // from goes to the other shelf at to, which may be its count (the end).
+    static void MoveIconToShelf(ShelfTab& tab, const int* numbers) {
+        const int from = numbers[0], other = numbers[1], to = numbers[2];
+        int count = 0, otherCount = 0;
+        if (from < 0 || to < 0 || other < 1 || other > tab.plugin->shelfCount || other == tab.shelfNumber) return;
+        if (!IconsNow(tab, tab.shelfNumber, count) || !IconsNow(tab, other, otherCount)) return;
+        if (from >= count || to > otherCount || !tab.PrepareChange()) return;
+        if (EditIcons(tab, MoveIconToShelfEdit(tab.shelfNumber, from, other, to)) != EditResult::Written) return;
+        // Both shelves' panels show the file at once, as a reload would;
+        // without the watch only this tab's own panel can.
+        if (tab.plugin->settingsWatch && tab.plugin->settingsWatch->Running())
+            tab.plugin->settingsWatch->ReloadNow();
+        else if (tab.panel)
+            tab.panel->Refresh(tab.iconSize, MaxWidthOf(tab), true);
+    }
+
     static void ShowTabMenu(ShelfTab& tab) {
         PluginState& plugin = *tab.plugin;
         plugin.tabMenu.Release();
@@ -237,6 +286,10 @@ const struct CommandRow {
     const char* word;
     Addressing addressing;
     void (*handler)(ShelfTab& tab, int iconPosition);
+    // For IconNumbersWord: the count of whole numbers after the shelf, and
+    // the handler that takes them.
+    int numberCount = 0;
+    void (*numbersHandler)(ShelfTab& tab, const int* numbers) = nullptr;
 } kCommands[] = {
     {"@BBShowPlugins", Addressing::HostWord, TabCommands::ShowPlugins},
     {"@BBHidePlugins", Addressing::HostWord, TabCommands::HidePlugins},
@@ -258,6 +311,8 @@ const struct CommandRow {
     {"Focus", Addressing::OneShelfWord, TabCommands::Focus},
     {"IconExecute", Addressing::IconWord, TabCommands::ExecuteIcon},
     {"IconDelete", Addressing::IconWord, TabCommands::DeleteIcon},
+    {"IconMove", Addressing::IconNumbersWord, nullptr, 2, TabCommands::MoveIcon},
+    {"IconMoveToShelf", Addressing::IconNumbersWord, nullptr, 3, TabCommands::MoveIconToShelf},
 };
 
 }  // namespace
@@ -277,6 +332,16 @@ void TabCommands::HandleBroadcast(ShelfTab& tab, const char* text) {
     const CommandRow* row = FindCommand(kCommands, word, tab.plugin->name);
     if (!row) return;
     if (row->addressing == Addressing::OneShelfWord && shelf != tab.shelfNumber) return;
+    if (row->addressing == Addressing::IconNumbersWord) {
+        int numbers[kMostCommandNumbers] = {};
+        int named = 0;
+        if (!WholeNumber(number, named) || named != tab.shelfNumber || row->numberCount > kMostCommandNumbers ||
+            !WholeNumbers(rest, numbers, row->numberCount))
+            return;
+        OwnSettingsWrites own(tab.plugin->settingsWatch);
+        row->numbersHandler(tab, numbers);
+        return;
+    }
     // A position that is missing or no whole number names no icon.
     int position = 0;
     if (row->addressing == Addressing::IconWord && !WholeNumber(rest, position)) return;

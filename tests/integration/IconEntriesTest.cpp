@@ -111,6 +111,10 @@ protected:
     // Shelf 1's list as an open panel loads it.
     void Load() { iconCount_ = LoadIconList(settings_.c_str(), 1, icons_); }
     void Delete(int position) { DeleteIconKeys(settings_.c_str(), 1, position, iconCount_); }
+    // As the move command makes it: one change in the journal.
+    EditResult Move(int from, int to) {
+        return journal_.Edit(settings_.c_str(), "Move Icon", MoveIconEdit(1, from, to));
+    }
     void Drop(const std::string& path, int iconNumber) {
         WriteDroppedFile(settings_.c_str(), 1, path.c_str(), iconNumber);
     }
@@ -334,10 +338,10 @@ TEST_F(IconEntries, ShortcutsThatCannotBeResolvedWriteNothing) {
     EXPECT_FALSE(PathExists(ModuleSettings()));
 }
 
-// A few hundred drops and deletes, the file compared after every step with
-// what the icons must be; some drops come as a real drop handle, as on a
-// tab, and some of those are taken back.
-TEST_F(IconEntries, DropsAndDeletesKeepTheFileEqualToTheModel) {
+// A few hundred drops, deletes and moves, the file compared after every step
+// with what the icons must be; some drops come as a real drop handle, as on
+// a tab, and some of those are taken back.
+TEST_F(IconEntries, DropsDeletesAndMovesKeepTheFileEqualToTheModel) {
     std::mt19937 random(20261218);
     std::vector<IconKeys> model = {Icon("C:\\m\\0.exe", {{"tooltip", "zero"}, {"params", "-0"}}),
                                    Icon("C:\\m\\1.exe", {{"image", "shell32.dll,1"}}), Icon("C:\\m\\2.exe"),
@@ -352,7 +356,7 @@ TEST_F(IconEntries, DropsAndDeletesKeepTheFileEqualToTheModel) {
     Load();
     for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        int choice = static_cast<int>(random() % 10);
+        int choice = static_cast<int>(random() % 13);
         int count = static_cast<int>(model.size());
         if (choice < 2) {
             // As on a tab or a panel: one change in the journal, which takes it back.
@@ -374,6 +378,22 @@ TEST_F(IconEntries, DropsAndDeletesKeepTheFileEqualToTheModel) {
             bool args = choice == 4;
             Drop((args ? withArgs : bare), count + 1);
             model.push_back(Icon(target, {{"params", args ? "--go" : ""}, {"tooltip", args ? "Tool" : ""}}));
+        } else if (choice >= 10) {
+            // Now and then out of range, or onto itself: nothing changes then.
+            int from = static_cast<int>(random() % (count + 2)) - 1;
+            int to = static_cast<int>(random() % (count + 2)) - 1;
+            const std::string before = ReadFileText(ModuleSettings());
+            const bool moves = from >= 0 && from < count && to >= 0 && to < count && from != to;
+            ASSERT_EQ(Move(from, to), moves ? EditResult::Written : EditResult::Unchanged);
+            if (moves && step % 4 == 0) {
+                ASSERT_EQ(journal_.LastLabel(), "Move Icon");
+                ASSERT_EQ(journal_.Undo(settings_.c_str()), UndoResult::Undone);
+                ASSERT_EQ(ReadFileText(ModuleSettings()), before) << "the move taken back byte for byte";
+            } else if (moves) {
+                IconKeys moved = model[from];
+                model.erase(model.begin() + from);
+                model.insert(model.begin() + to, moved);
+            }
         } else {
             int position = static_cast<int>(random() % (count + 2)) - 1;
             Delete(position);

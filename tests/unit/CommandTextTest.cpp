@@ -39,6 +39,31 @@ TEST(CommandText, WholeNumberTakesExactlyOneNumber) {
     }
 }
 
+TEST(CommandText, WholeNumbersTakesExactlyThatManyNumbers) {
+    const struct {
+        const char* text;
+        int count;
+        bool whole;
+        int numbers[3];
+    } cases[] = {
+        {"1 2", 2, true, {1, 2}},          {" 0\t-3  ", 2, true, {0, -3}},
+        {"4 0 2", 3, true, {4, 0, 2}},     {"1", 2, false, {}},
+        {"1 2 3", 2, false, {}},           {"1-2", 2, false, {}},
+        {"1 x", 2, false, {}},             {"1 2x", 2, false, {}},
+        {"1 2147483648", 2, false, {}},    {"", 1, false, {}},
+        {"", 0, true, {}},                 {"  ", 0, true, {}},
+        {"2147483647 -2147483648", 2, true, {INT_MAX, INT_MIN}},
+    };
+    for (const auto& c : cases) {
+        int numbers[3] = {7, 7, 7};
+        EXPECT_EQ(WholeNumbers(c.text, numbers, c.count), c.whole) << c.text;
+        for (int n = 0; n < c.count; ++n)
+            EXPECT_EQ(numbers[n], c.whole ? c.numbers[n] : 7) << c.text << " number " << n;
+    }
+    int one = 0;
+    EXPECT_FALSE(WholeNumbers(nullptr, &one, 1));
+}
+
 TEST(CommandText, OnlyOurOwnPrefixGivesACommandWord) {
     const struct {
         const char* word;
@@ -80,6 +105,8 @@ TEST(CommandText, CommandWordsIgnoreCaseButIconWordsDoNot) {
         {"@TuckrackBBShowPlugins", "@BBShowPlugins", Addressing::HostWord, false},
         {"@TuckrackFocus", "Focus", Addressing::OneShelfWord, true},
         {"@tuckrackfocus", "Focus", Addressing::OneShelfWord, true},
+        {"@TUCKRACKIconMove", "IconMove", Addressing::IconNumbersWord, true},
+        {"@TuckrackIconmove", "IconMove", Addressing::IconNumbersWord, false},
         {"", "About", Addressing::PluginWord, false},
     };
     for (const auto& c : cases)

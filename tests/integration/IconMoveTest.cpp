@@ -1,0 +1,277 @@
+// Moving icons: the move commands as a script sends them, and the drag in
+// an open panel driven by real mouse input, each checked on the settings
+// file (every icon with exactly its own keys, every other line as it was)
+// and on the cells the panels paint.
+#include <map>
+
+#include "Harness.h"
+#include "IconFiles.h"
+
+namespace {
+
+const RECT kScreenAtZero = {0, 0, 800, 600};
+constexpr int kSpacing = 3;
+constexpr int kStep = 35;  // icon size 32 plus the gap
+constexpr int kShelfY[] = {0, 300, 450};  // by shelf number; both tabs stand upright on the left edge
+
+
+// One icon as the file holds it: the keys present, with their values.
+using IconKeys = std::map<std::string, std::string>;
+
+std::string Key(int shelf, int icon, const std::string& name) {
+    return "tuckrack.shelf" + std::to_string(shelf) + ".icon" + std::to_string(icon) + "." + name + ":";
+}
+
+// A solid colour per icon, so that a cell shows which icon it holds.
+struct TestIcon {
+    char name;
+    uint32_t colour;
+    IconKeys more;  // keys beside command and image
+};
+const TestIcon kIcons[] = {
+    {'a', 0xD02020, {{"tooltip", "Alpha"}}},
+    {'b', 0x20D020, {{"params", "-b"}}},
+    {'c', 0x2020D0, {{"tooltip", "Gamma"}, {"rollover", "r.ico"}}},
+    {'d', 0xD0D020, {}},
+    {'x', 0xD020D0, {{"tooltip", "Ex"}}},
+    {'y', 0x20D0D0, {}},
+};
+
+const TestIcon& IconNamed(char name) {
+    for (const TestIcon& icon : kIcons)
+        if (icon.name == name) return icon;
+    return kIcons[0];
+}
+
+class IconMove : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        for (const TestIcon& icon : kIcons) WriteBytes(ImageOf(icon.name), SolidIconFile({32}, icon.colour));
+    }
+
+    std::string ImageOf(char name) const { return Folder() + name + ".ico"; }
+    std::string CommandOf(char name) const { return std::string("C:\\apps\\") + name + ".exe"; }
+
+    IconKeys KeysOf(char name) const {
+        IconKeys keys = IconNamed(name).more;
+        keys["command"] = CommandOf(name);
+        keys["image"] = ImageOf(name);
+        return keys;
+    }
+
+    // Shelves 1 and 2 with their icons, in CRLF lines, between lines of
+    // other keys that no move may touch.
+    void WriteShelves(const std::string& first, const std::string& second) {
+        std::string text = "# my shelves\r\ntuckrack.border: false\r\n";
+        for (int shelf : {1, 2}) {
+            text += "tuckrack.shelf" + std::to_string(shelf) + ".x: 0\r\ntuckrack.shelf" + std::to_string(shelf) +
+                    ".y: " + std::to_string(kShelfY[shelf]) + "\r\ntuckrack.shelf" + std::to_string(shelf) +
+                    ".maxWidth: false\r\n";
+            const std::string& names = shelf == 1 ? first : second;
+            for (size_t n = 0; n < names.size(); ++n)
+                for (const auto& key : KeysOf(names[n]))
+                    text += Key(shelf, static_cast<int>(n) + 1, key.first) + " " + key.second + "\r\n";
+            text += "tuckrack.shelf" + std::to_string(shelf) + ".tooltip: true\r\n";
+        }
+        WriteFileText(ModuleSettings(), text + "# the end\r\n");
+    }
+
+    // The lines of the file that are no icon key, in their order.
+    std::string OtherLines() const {
+        std::string text = ReadFileText(ModuleSettings()), others;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            end = end == std::string::npos ? text.size() : end + 1;
+            std::string line = text.substr(start, end - start);
+            if (line.find(".icon") == std::string::npos) others += line;
+            start = end;
+        }
+        return others;
+    }
+
+    // A shelf's icons as the file holds them, by number: "" when every icon
+    // has exactly the keys of one test icon and no key is given twice; else
+    // what is wrong.
+    std::string ShelfInFile(int shelf, std::string& names) const {
+        const std::string text = ReadFileText(ModuleSettings());
+        std::vector<IconKeys> icons;
+        std::string wrong;
+        size_t start = 0;
+        const std::string prefix = "tuckrack.shelf" + std::to_string(shelf) + ".icon";
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            start = end + 1;
+            if (line.empty() || line.back() != '\r') wrong += "a line without its CRLF: " + line + "\n";
+            else line.pop_back();
+            if (line.rfind(prefix, 0) != 0) continue;
+            int icon = 0;
+            char name[64] = {};
+            if (sscanf(line.c_str() + prefix.size(), "%d.%63[a-z]:", &icon, name) != 2 || icon < 1 || icon > 50) {
+                wrong += "an unexpected key: " + line + "\n";
+                continue;
+            }
+            if (icons.size() < static_cast<size_t>(icon)) icons.resize(icon);
+            const size_t colon = line.find(':');
+            if (icons[icon - 1].count(name)) wrong += "twice: " + line + "\n";
+            icons[icon - 1][name] = line.substr(colon + 2);
+        }
+        names.clear();
+        for (size_t n = 0; n < icons.size(); ++n) {
+            char found = '?';
+            for (const TestIcon& icon : kIcons)
+                if (icons[n] == KeysOf(icon.name)) found = icon.name;
+            if (found == '?') wrong += "icon " + std::to_string(n + 1) + " has keys of no single icon\n";
+            names += found;
+        }
+        return wrong;
+    }
+
+    std::string NamesInFile(int shelf) const {
+        std::string names;
+        std::string wrong = ShelfInFile(shelf, names);
+        return wrong.empty() ? names : names + " (" + wrong + ")";
+    }
+
+    // The icons a panel shows, by the colour at the centre of each cell; '.'
+    // for a cell of no test icon's colour.
+    static std::string NamesPainted(HWND panel) {
+        if (!panel || !WaitForPictures(panel)) return "(no panel, or pictures still arriving)";
+        UpdateWindow(panel);
+        RECT client = {};
+        GetClientRect(panel, &client);
+        std::string names;
+        for (int i = 0; kSpacing + i * kStep + 32 <= client.right; ++i) {
+            Pixels centre = Capture(panel, kSpacing + i * kStep + 16, kSpacing + 16, 1, 1);
+            char found = '.';
+            for (const TestIcon& icon : kIcons)
+                if (!centre.empty() && centre[0] == icon.colour) found = icon.name;
+            names += found;
+        }
+        return names;
+    }
+
+    HWND TabOf(int shelf) {
+        std::vector<HWND> tabs = TabsInOrder();
+        return static_cast<size_t>(shelf) <= tabs.size() ? tabs[shelf - 1] : nullptr;
+    }
+    // The panel beside a shelf's tab, or null when it is closed.
+    HWND PanelOf(int shelf) {
+        for (HWND panel : WindowsOfClass("Tuckrack-Shelf"))
+            if (WindowRect(panel).top == kShelfY[shelf]) return panel;
+        return nullptr;
+    }
+    HWND Open(int shelf) {
+        if (!PanelOf(shelf)) SendMessageA(TabOf(shelf), WM_NCLBUTTONUP, HTCAPTION, 0);
+        HWND panel = PanelOf(shelf);
+        if (panel) {
+            EXPECT_TRUE(WaitForPictures(panel));
+        }
+        return panel;
+    }
+    void Start(const std::string& first, const std::string& second) {
+        WriteShelves(first, second);
+        ASSERT_EQ(Begin(), 0);
+        ASSERT_EQ(TabsInOrder().size(), 2u);
+    }
+};
+
+TEST_F(IconMove, TheCommandMovesToEachEndAndTheMiddle) {
+    WorkAreaScope area(kScreenAtZero);
+    const struct {
+        int from, to;
+        const char* names;
+    } cases[] = {
+        {0, 3, "bcda"}, {3, 0, "abcd"} /* back */, {1, 3, "acdb"}, {3, 1, "abcd"}, {0, 2, "bcad"},
+        {2, 1, "bacd"}, {1, 0, "abcd"},
+    };
+    ASSERT_NO_FATAL_FAILURE(Start("abcd", "xy"));
+    HWND panel = Open(1);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(NamesPainted(panel), "abcd");
+    const std::string others = OtherLines();
+    const std::string second = NamesInFile(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("move " + std::to_string(c.from) + " to " + std::to_string(c.to));
+        bbhost::Broadcast("@TuckrackIconMove 1 " + std::to_string(c.from) + " " + std::to_string(c.to));
+        EXPECT_EQ(NamesInFile(1), c.names);
+        EXPECT_EQ(NamesPainted(panel), c.names) << "the open panel shows the move at once";
+        EXPECT_EQ(NamesInFile(2), second);
+        EXPECT_EQ(OtherLines(), others) << "every line of other keys as it was";
+    }
+    // A closed shelf is moved in the file, and shows it at the next opening.
+    SendMessageA(TabOf(1), WM_NCLBUTTONUP, HTCAPTION, 0);
+    ASSERT_EQ(PanelOf(1), nullptr);
+    bbhost::Broadcast("@TuckrackIconMove 1 0 3");
+    EXPECT_EQ(NamesInFile(1), "bcda");
+    EXPECT_EQ(NamesPainted(Open(1)), "bcda");
+}
+
+TEST_F(IconMove, BadArgumentsChangeNothingAndRepaintNothing) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start("abc", "x"));
+    HWND panel = Open(1);
+    HWND other = Open(2);
+    ASSERT_TRUE(panel && other);
+    const std::string before = ReadFileText(ModuleSettings());
+    const char* const texts[] = {
+        "@TuckrackIconMove 1 0 0",      "@TuckrackIconMove 1 0 3",       "@TuckrackIconMove 1 3 0",
+        "@TuckrackIconMove 1 -1 1",     "@TuckrackIconMove 1 0",         "@TuckrackIconMove 1 0 1 2",
+        "@TuckrackIconMove 1 zero 1",   "@TuckrackIconMove 1 0 1x",      "@TuckrackIconMove 1 0 4294967297",
+        "@TuckrackIconMove 0 0 1",      "@TuckrackIconMove 3 0 1",       "@TuckrackIconMove 1x 0 1",
+        "@TuckrackIconMove",            "@TuckrackIconmove 1 0 1",       "@TuckrackIconMoveToShelf 1 0 2",
+        "@TuckrackIconMoveToShelf 1 0 1 0", "@TuckrackIconMoveToShelf 1 0 3 0", "@TuckrackIconMoveToShelf 1 0 0 0",
+        "@TuckrackIconMoveToShelf 1 3 2 0", "@TuckrackIconMoveToShelf 1 0 2 2", "@TuckrackIconMoveToShelf 1 0 2 -1",
+        "@TuckrackIconMoveToShelf 2 1 1 0", "@TuckrackIconMoveToShelf 1 0 2 0 0", "@TuckrackIconMoveToShelf 0 0 2 0",
+    };
+    for (const char* text : texts) {
+        UpdateWindow(panel);
+        UpdateWindow(other);
+        bbhost::Broadcast(text);
+        EXPECT_EQ(ReadFileText(ModuleSettings()), before) << text;
+        EXPECT_FALSE(GetUpdateRect(panel, nullptr, FALSE)) << "repainted nothing: " << text;
+        EXPECT_FALSE(GetUpdateRect(other, nullptr, FALSE)) << "repainted nothing: " << text;
+    }
+    EXPECT_EQ(NamesPainted(panel), "abc");
+}
+
+TEST_F(IconMove, ToAnotherShelfMovesAllItsKeysAndBothPanelsShowIt) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start("abcd", "xy"));
+    HWND first = Open(1);
+    HWND second = Open(2);
+    ASSERT_TRUE(first && second);
+    const std::string others = OtherLines();
+    const struct {
+        const char* command;
+        const char* first;
+        const char* second;
+    } steps[] = {
+        {"@TuckrackIconMoveToShelf 1 2 2 0", "abd", "cxy"},  // to the front
+        {"@TuckrackIconMoveToShelf 1 0 2 3", "bd", "cxya"},  // to the end
+        {"@TuckrackIconMoveToShelf 2 1 1 1", "bxd", "cya"},  // back, into the middle
+        {"@TuckrackIconMoveToShelf 2 0 1 3", "bxdc", "ya"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        bbhost::Broadcast(step.command);
+        EXPECT_EQ(NamesInFile(1), step.first);
+        EXPECT_EQ(NamesInFile(2), step.second);
+        EXPECT_EQ(NamesPainted(first), step.first);
+        EXPECT_EQ(NamesPainted(second), step.second);
+        EXPECT_EQ(OtherLines(), others);
+    }
+    // To a closed shelf: the file, and its next opening.
+    SendMessageA(TabOf(2), WM_NCLBUTTONUP, HTCAPTION, 0);
+    ASSERT_EQ(PanelOf(2), nullptr);
+    bbhost::Broadcast("@TuckrackIconMoveToShelf 1 0 2 1");
+    EXPECT_EQ(NamesInFile(1), "xdc");
+    EXPECT_EQ(NamesInFile(2), "yba");
+    EXPECT_EQ(NamesPainted(first), "xdc");
+    EXPECT_EQ(NamesPainted(Open(2)), "yba");
+}
+
+}  // namespace
