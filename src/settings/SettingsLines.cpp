@@ -217,3 +217,71 @@ bool MoveIconLinesToShelf(SettingsLines& lines, int shelf, int from, int last, i
     lines = std::move(kept);
     return true;
 }
+
+namespace {
+
+// The line end a line carries: "\r\n", "\n" or none.
+size_t LineEndLength(const std::string& line) {
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return 2;
+    return !line.empty() && line.back() == '\n' ? 1 : 0;
+}
+
+bool IsIconKey(const std::string& line, int shelf, int icon, IconKeyAt& key) {
+    return ParseIconKey(line, key) && key.shelf == shelf && key.icon == icon;
+}
+
+// The key as the line spells it, the blanks that part it from its value
+// (one blank after a key that had no value), the new value, and the line's
+// own end.
+std::string WithValue(const std::string& line, size_t keyLength, const std::string& value) {
+    const size_t end = line.size() - LineEndLength(line);
+    size_t gap = keyLength;
+    while (gap < end && (line[gap] == ' ' || line[gap] == '\t')) ++gap;
+    std::string separator = line.substr(keyLength, gap - keyLength);
+    if (separator.empty() && end == keyLength) separator = " ";
+    return line.substr(0, keyLength) + separator + value + line.substr(end);
+}
+
+}  // namespace
+
+bool SetIconValues(SettingsLines& lines, int shelf, int icon, const std::vector<IconValue>& values) {
+    IconKeyAt key;
+    bool exists = false;
+    for (const std::string& line : lines)
+        if (IsIconKey(line, shelf, icon, key) && key.name == IconKeyName::Command) exists = true;
+    if (!exists) return false;
+    bool changed = false;
+    for (const IconValue& wanted : values) {
+        if (wanted.value.empty() && wanted.name != IconKeyName::Command) {
+            changed |= RemoveLines(lines, [&](const std::string& line) {
+                IconKeyAt at;
+                return IsIconKey(line, shelf, icon, at) && at.name == wanted.name;
+            });
+            continue;
+        }
+        size_t first = lines.size(), last = lines.size();
+        for (size_t n = 0; n < lines.size(); ++n) {
+            if (!IsIconKey(lines[n], shelf, icon, key)) continue;
+            last = n;
+            if (key.name == wanted.name && first == lines.size()) first = n;
+        }
+        if (first < lines.size()) {
+            IconKeyAt at;
+            ParseIconKey(lines[first], at);
+            std::string line = WithValue(lines[first], at.length, wanted.value);
+            changed |= line != lines[first];
+            lines[first] = std::move(line);
+            continue;
+        }
+        // The new line ends as the one before it; a last line without an
+        // end gets the file's own first.
+        const size_t endLength = LineEndLength(lines[last]);
+        const std::string lineEnd =
+            endLength ? lines[last].substr(lines[last].size() - endLength) : FirstLineEnd(lines);
+        if (endLength == 0) lines[last] += lineEnd;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                     IconKeyText(shelf, icon, wanted.name) + " " + wanted.value + lineEnd);
+        changed = true;
+    }
+    return changed;
+}

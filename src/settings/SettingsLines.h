@@ -74,3 +74,19 @@ bool MoveIconLines(SettingsLines& lines, int shelf, int from, int to, int last);
 // line end. Every other line stays as it was. False for the same shelf or
 // numbers out of range: nothing changes then.
 bool MoveIconLinesToShelf(SettingsLines& lines, int shelf, int from, int last, int otherShelf, int to, int otherLast);
+
+// One key of an icon and the value it is to have. Values are single lines
+// without blanks around them, as the host gives them back.
+struct IconValue {
+    IconKeyName name = IconKeyName::Command;
+    std::string value;
+};
+
+// Gives icon `icon` of the shelf the values, each in the line the host reads
+// for its key: the key's own bytes and line end stay, only the value after
+// it changes. A key the icon lacks gets a line of its own after the icon's
+// last line. An empty optional value removes every line of its key, so the
+// host reads it as missing, as a delete leaves it; an empty command stays,
+// as it is what makes the icon exist. Every other line stays byte for byte.
+// False when nothing changed, also when the icon has no command line.
+bool SetIconValues(SettingsLines& lines, int shelf, int icon, const std::vector<IconValue>& values);

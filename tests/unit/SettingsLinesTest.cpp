@@ -230,3 +230,100 @@ TEST(SettingsLines, IconTextsAreReadAsTheHostReadsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+using Key = IconKeyName;
+
+TEST(SettingsLines, SettingIconValuesChangesOnlyTheLinesTheHostReadsForThem) {
+    const std::string icon1 = "tuckrack.shelf1.icon1.command: C:\\a.exe\n";
+    const std::string bystanders = "tuckrack.shelf2.icon2.tooltip: other shelf\nnote: tuckrack.shelf1.icon2.tooltip: x\n";
+    const struct {
+        const char* what;
+        std::string before;
+        std::vector<IconValue> values;
+        std::string after;
+    } cases[] = {
+        {"a value in place; the key's spelling, the gap and the line end stay",
+         icon1 + "TUCKRACK.Shelf1.Icon2.Command:\tC:\\b.exe  \r\n" + bystanders + "tuckrack.shelf1.icon2.tooltip: B\n",
+         {{Key::Command, "C:\\new.exe"}},
+         icon1 + "TUCKRACK.Shelf1.Icon2.Command:\tC:\\new.exe\r\n" + bystanders + "tuckrack.shelf1.icon2.tooltip: B\n"},
+        {"a value glued to its key stays glued",
+         icon1 + "tuckrack.shelf1.icon2.command:C:\\b.exe\n", {{Key::Command, "C:\\c.exe"}},
+         icon1 + "tuckrack.shelf1.icon2.command:C:\\c.exe\n"},
+        {"a key without a value gets one blank before its new value",
+         icon1 + "tuckrack.shelf1.icon2.command:\n", {{Key::Command, "C:\\c.exe"}},
+         icon1 + "tuckrack.shelf1.icon2.command: C:\\c.exe\n"},
+        {"only the first line of a duplicated key changes",
+         icon1 + "tuckrack.shelf1.icon2.command: b\ntuckrack.shelf1.icon2.params: first\n" + bystanders +
+             "tuckrack.shelf1.icon2.params: second\n",
+         {{Key::Params, "-x"}},
+         icon1 + "tuckrack.shelf1.icon2.command: b\ntuckrack.shelf1.icon2.params: -x\n" + bystanders +
+             "tuckrack.shelf1.icon2.params: second\n"},
+        {"a missing key goes after the icon's last line, with that line's end",
+         icon1 + "tuckrack.shelf1.icon2.command: b\r\n" + bystanders + "tuckrack.shelf1.icon2.params: -b\r\n" +
+             "tuckrack.shelf1.icon3.command: c\r\n",
+         {{Key::Image, "shell32.dll,4"}, {Key::Tooltip, "Bee"}},
+         icon1 + "tuckrack.shelf1.icon2.command: b\r\n" + bystanders + "tuckrack.shelf1.icon2.params: -b\r\n" +
+             "tuckrack.shelf1.icon2.image: shell32.dll,4\r\ntuckrack.shelf1.icon2.tooltip: Bee\r\n" +
+             "tuckrack.shelf1.icon3.command: c\r\n"},
+        {"after a last line without an end, the file's own line end comes first",
+         "a: 1\r\ntuckrack.shelf1.icon2.command: b", {{Key::Tooltip, "Bee"}},
+         "a: 1\r\ntuckrack.shelf1.icon2.command: b\r\ntuckrack.shelf1.icon2.tooltip: Bee\r\n"},
+        {"an emptied optional key goes, every line of it, and nothing else",
+         icon1 + "tuckrack.shelf1.icon2.command: b\ntuckrack.shelf1.icon2.params: -b\n" + bystanders +
+             "Tuckrack.shelf1.icon2.PARAMS: again\ntuckrack.shelf1.icon2.tooltip: B",
+         {{Key::Params, ""}},
+         icon1 + "tuckrack.shelf1.icon2.command: b\n" + bystanders + "tuckrack.shelf1.icon2.tooltip: B"},
+        {"an emptied command stays, empty, so the icon still exists",
+         icon1 + "tuckrack.shelf1.icon2.command: b\n", {{Key::Command, ""}},
+         icon1 + "tuckrack.shelf1.icon2.command: \n"},
+        {"a NUL and a lone CR in the old value go with it; Ctrl-Z elsewhere stays",
+         icon1 + "\x1a\ntuckrack.shelf1.icon2.command: b\rc\0d\n"s + "tuckrack.shelf1.icon2.rollover: r\n",
+         {{Key::Command, "C:\\b.exe"}},
+         icon1 + "\x1a\ntuckrack.shelf1.icon2.command: C:\\b.exe\n" + "tuckrack.shelf1.icon2.rollover: r\n"},
+        {"keys of icon 20 and shelf 12 are other keys",
+         icon1 + "tuckrack.shelf1.icon2.command: b\ntuckrack.shelf1.icon20.tooltip: twenty\n"
+                 "tuckrack.shelf12.icon2.tooltip: twelve\n",
+         {{Key::Tooltip, "two"}},
+         icon1 + "tuckrack.shelf1.icon2.command: b\ntuckrack.shelf1.icon2.tooltip: two\n"
+                 "tuckrack.shelf1.icon20.tooltip: twenty\ntuckrack.shelf12.icon2.tooltip: twelve\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsLines lines = SplitLines(c.before);
+        const std::vector<IconTexts> before = ReadIconTexts(lines, 1, 2);
+        EXPECT_TRUE(SetIconValues(lines, 1, 2, c.values));
+        EXPECT_EQ(JoinLines(lines), c.after);
+        // The host reads back exactly the values given, and icon 1 as it was.
+        const std::vector<IconTexts> after = ReadIconTexts(lines, 1, 2);
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(after[0], before[0]);
+        IconTexts wanted = before[1];
+        for (const IconValue& value : c.values) wanted[static_cast<size_t>(value.name)] = value.value;
+        EXPECT_EQ(after[1], wanted);
+    }
+}
+
+TEST(SettingsLines, SettingIconValuesThatAreAlreadySoOrOfAMissingIconChangesNothing) {
+    const std::string file = "tuckrack.shelf1.icon1.command: a\ntuckrack.shelf1.icon1.tooltip: A\n"
+                             "tuckrack.shelf1.icon2.tooltip: no command\n";
+    const struct {
+        const char* what;
+        int icon;
+        std::vector<IconValue> values;
+    } cases[] = {
+        {"the same values", 1, {{Key::Command, "a"}, {Key::Tooltip, "A"}}},
+        {"an optional key emptied that is missing", 1, {{Key::Params, ""}}},
+        {"nothing to set", 1, {}},
+        {"an icon without a command line", 2, {{Key::Tooltip, "x"}}},
+        {"an icon not in the file", 3, {{Key::Command, "x"}}},
+    };
+    for (const auto& c : cases) {
+        SettingsLines lines = SplitLines(file);
+        EXPECT_FALSE(SetIconValues(lines, 1, c.icon, c.values)) << c.what;
+        EXPECT_EQ(JoinLines(lines), file) << c.what;
+    }
+}
+
+}  // namespace
