@@ -9,6 +9,7 @@
 #include "core/FileStamp.h"
 #include "core/Handles.h"
 #include "core/PluginState.h"
+#include "settings/ChangeJournal.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsLines.h"
@@ -21,6 +22,8 @@ const char* const kIconKeys[] = {kIconCommandKey, kIconParamsKey, kIconImageKey,
 constexpr int kCommand = 0;
 constexpr int kParams = 1;
 constexpr int kTooltip = 4;
+// What Undo calls an edit.
+constexpr char kEditIconLabel[] = "Edit Icon";
 
 // A settings file this much older than the moment it is read cannot change
 // again within the same tick of its write time (100 ns units).
@@ -154,6 +157,31 @@ std::function<bool(SettingsLines& lines)> MoveIconToShelfEdit(int shelf, int fro
         return MoveIconLinesToShelf(lines, shelf, from + 1, IconsIn(lines, shelf), otherShelf, to + 1,
                                     IconsIn(lines, otherShelf));
     };
+}
+
+bool ReadIconKeys(const char* path, int shelf, int position, IconTexts& texts) {
+    std::string bytes;
+    if (position < 0 || !ReadFileBytes(path, bytes)) return false;
+    const SettingsLines lines = SplitLines(bytes);
+    const int count =
+        CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+    if (position >= count) return false;
+    texts = ReadIconTexts(lines, shelf, position + 1)[position];
+    return true;
+}
+
+// The icon is looked for in the lines being edited, so an edit never lands
+// on a number the file no longer counts as an icon.
+EditResult EditIconKeys(const char* path, int shelf, int position, const std::vector<IconValue>& values,
+                        ChangeJournal* journal, unsigned long* error) {
+    if (position < 0) return EditResult::Unchanged;
+    auto edit = [shelf, position, &values](SettingsLines& lines) {
+        int count = CountNumberedKeys(
+            lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+        return position < count && SetIconValues(lines, shelf, position + 1, values);
+    };
+    if (journal) return journal->Edit(path, kEditIconLabel, edit, error);
+    return EditSettingsFile(path, edit, error);
 }
 
 bool WriteDroppedFile(const char* settings, int shelf, const char* path, int iconNumber) {

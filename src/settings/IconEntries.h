@@ -8,6 +8,9 @@
 #include "core/FileStamp.h"
 #include "settings/IconList.h"
 #include "settings/SettingsEdit.h"
+#include "settings/SettingsLines.h"
+
+class ChangeJournal;
 
 // Each takes the settings file and the shelf number; icon numbers count
 // from 1, positions from 0.
@@ -48,6 +51,16 @@ EditResult DeleteIconKeys(const char* settingsPath, int shelf, int position, int
 // count from 0; in another shelf, `to` may be its count: the end.
 std::function<bool(SettingsLines& lines)> MoveIconEdit(int shelf, int from, int to);
 std::function<bool(SettingsLines& lines)> MoveIconToShelfEdit(int shelf, int from, int otherShelf, int to);
+// The five texts of the icon at position as the host reads them, each
+// empty when its key is missing: what the file says, not what the panel
+// makes of it. False when the file cannot be read or holds no such icon.
+bool ReadIconKeys(const char* settingsPath, int shelf, int position, IconTexts& texts);
+// Gives the icon at position the values, in one rewrite of the file that
+// changes only their lines (SetIconValues), remembered by the journal as
+// "Edit Icon" when there is one. Unchanged when the file holds no such icon
+// now or already holds the values; on failure the file is as it was.
+EditResult EditIconKeys(const char* settingsPath, int shelf, int position, const std::vector<IconValue>& values,
+                        ChangeJournal* journal, unsigned long* error = nullptr);
 // A dropped file becomes icon iconNumber; a shortcut gives its target,
 // arguments and description. Both answer whether they wrote the keys.
 bool WriteDroppedFile(const char* settingsPath, int shelf, const char* path, int iconNumber);

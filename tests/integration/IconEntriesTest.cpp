@@ -338,10 +338,10 @@ TEST_F(IconEntries, ShortcutsThatCannotBeResolvedWriteNothing) {
     EXPECT_FALSE(PathExists(ModuleSettings()));
 }
 
-// A few hundred drops, deletes and moves, the file compared after every step
-// with what the icons must be; some drops come as a real drop handle, as on
-// a tab, and some of those are taken back.
-TEST_F(IconEntries, DropsDeletesAndMovesKeepTheFileEqualToTheModel) {
+// A few hundred drops, deletes, moves and edits, the file compared after
+// every step with what the icons must be; some drops come as a real drop
+// handle, as on a tab, and some drops, moves and edits are taken back.
+TEST_F(IconEntries, DropsDeletesMovesAndEditsKeepTheFileEqualToTheModel) {
     std::mt19937 random(20261218);
     std::vector<IconKeys> model = {Icon("C:\\m\\0.exe", {{"tooltip", "zero"}, {"params", "-0"}}),
                                    Icon("C:\\m\\1.exe", {{"image", "shell32.dll,1"}}), Icon("C:\\m\\2.exe"),
@@ -354,11 +354,43 @@ TEST_F(IconEntries, DropsDeletesAndMovesKeepTheFileEqualToTheModel) {
     const std::string bare = MakeShortcut("bare.lnk", target, "", "");
 
     Load();
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < 400; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        int choice = static_cast<int>(random() % 13);
+        int choice = static_cast<int>(random() % 16);
         int count = static_cast<int>(model.size());
-        if (choice < 2) {
+        if (choice >= 13 && count > 0) {
+            // Some of the four keys the editor writes, now and then of an
+            // icon that is not there; an emptied optional key goes.
+            const int position = static_cast<int>(random() % (count + 1));
+            const std::string tag = std::to_string(step);
+            const std::vector<IconValue> offered = {
+                {IconKeyName::Command, "C:\\edited\\" + tag + ".exe"},
+                {IconKeyName::Params, random() % 2 ? "" : "-e " + tag},
+                {IconKeyName::Image, random() % 2 ? "" : "shell32.dll," + std::to_string(step % 7)},
+                {IconKeyName::Tooltip, random() % 2 ? "" : "Edited " + tag},
+            };
+            std::vector<IconValue> values;
+            for (const IconValue& value : offered)
+                if (random() % 2) values.push_back(value);
+            const std::vector<IconKeys> before = model;
+            const std::string bytes = ReadFileText(ModuleSettings());
+            const EditResult result = EditIconKeys(settings_.c_str(), 1, position, values, &journal_);
+            for (const IconValue& value : values) {
+                if (position >= count) break;
+                const std::string name = kKeyNames[static_cast<int>(value.name)];
+                if (value.value.empty() && value.name != IconKeyName::Command)
+                    model[position].erase(name);
+                else
+                    model[position][name] = value.value;
+            }
+            ASSERT_EQ(result, model == before ? EditResult::Unchanged : EditResult::Written);
+            if (result == EditResult::Written && choice == 15) {
+                ASSERT_EQ(journal_.LastLabel(), "Edit Icon");
+                ASSERT_EQ(journal_.Undo(settings_.c_str()), UndoResult::Undone);
+                ASSERT_EQ(ReadFileText(ModuleSettings()), bytes) << "the edit taken back byte for byte";
+                model = before;
+            }
+        } else if (choice < 2) {
             // As on a tab or a panel: one change in the journal, which takes it back.
             std::string path = "C:\\dropped\\shelf" + std::to_string(step) + (choice % 2 ? ".txt" : "");
             const std::string before = ReadFileText(ModuleSettings());
@@ -378,7 +410,7 @@ TEST_F(IconEntries, DropsDeletesAndMovesKeepTheFileEqualToTheModel) {
             bool args = choice == 4;
             Drop((args ? withArgs : bare), count + 1);
             model.push_back(Icon(target, {{"params", args ? "--go" : ""}, {"tooltip", args ? "Tool" : ""}}));
-        } else if (choice >= 10) {
+        } else if (choice >= 10 && choice < 13) {
             // Now and then out of range, or onto itself: nothing changes then.
             int from = static_cast<int>(random() % (count + 2)) - 1;
             int to = static_cast<int>(random() % (count + 2)) - 1;
