@@ -11,7 +11,7 @@ if [ "$exports" != "$expected" ]; then
   echo "exports differ:"; diff <(echo "$expected") <(echo "$exports") || true; exit 1
 fi
 
-allowed='^(kernel32|user32|gdi32|comctl32|shell32|ole32|oleaut32|oleacc|msvcrt|blackbox)\.(dll|exe)$'
+allowed='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|ole32|oleaut32|oleacc|msvcrt|blackbox)\.(dll|exe)$'
 status=0
 while read -r name; do
   lower=$(printf '%s' "$name" | tr 'A-Z' 'a-z')

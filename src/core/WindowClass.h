@@ -27,6 +27,23 @@ LRESULT CALLBACK RecordClassProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
+// The dialog procedure of every dialog a record serves, as RecordClassProc
+// is for windows: the record arrives as the parameter of WM_INITDIALOG and
+// is kept in the dialog's user slot. The answer is the dialog procedure's:
+// whether the message was handled. No exception leaves it.
+template <typename Record>
+INT_PTR CALLBACK RecordDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    auto* record = reinterpret_cast<Record*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (!record) return FALSE;
+    if (message == WM_NCDESTROY) SetWindowLongPtrA(dialog, DWLP_USER, 0);
+    try {
+        return record->DialogProc(dialog, message, wParam, lParam);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
 // Registers the window class that Record serves. A class left by an earlier
 // load of the module serves as well. 0, or the system's error code.
 template <typename Record>

@@ -16,6 +16,7 @@
 #include "settings/SettingsFile.h"
 #include "style/HighContrast.h"
 #include "settings/SettingsWatch.h"
+#include "settings/SettingsLines.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
 }
 
 void ShelfPanel::Destroy() {
+    editor_.Close(false);
     iconMenu.Release();
     if (window) RemoveSticky(window);
     // Forgotten before they go, so that the window's end does not find them.
@@ -246,6 +248,53 @@ void ShelfPanel::IconMoved(int from, int to) {
         InvalidateRect(window, nullptr, FALSE);
         NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
     }
+}
+
+// The editor shows what the file holds for the icon, not what the panel
+// makes of it: a missing tooltip stays empty rather than the file's name.
+void ShelfPanel::EditIcon(int position) {
+    if (!window || position < 0 || position >= iconCount) return;
+    if (editor_.IsOpen()) {
+        editor_.BringForward();
+        return;
+    }
+    IconTexts texts;
+    if (!ReadIconKeys(plugin->settingsPath, shelfNumber, position, texts)) return;
+    iconMenu.Release();
+    const bool fromKeyboard = InKeyboardMode();
+    if (!editor_.Open(plugin->instance, window, *this, position, texts)) return;
+    editorFromKeyboard_ = fromKeyboard;
+    EnableWindow(window, FALSE);
+}
+
+bool ShelfPanel::WriteEdit(HWND dialog, int position, const std::vector<IconValue>& values) {
+    OwnSettingsWrites own(plugin->settingsWatch);
+    PrepareChange();
+    unsigned long error = 0;
+    switch (EditIconKeys(plugin->settingsPath, shelfNumber, position, values, plugin->journal, &error)) {
+        case EditResult::Failed:
+            ShowErrorBox(*plugin, error);
+            return false;
+        case EditResult::Written:
+            ShowChangedList();
+            return true;
+        case EditResult::Unchanged:
+            break;
+    }
+    IconTexts texts;
+    if (!ReadIconKeys(plugin->settingsPath, shelfNumber, position, texts))
+        MessageBoxA(dialog, "The icon is no longer in the settings file, so nothing was written.", info::kName,
+                    MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+void ShelfPanel::EditorClosing(bool byUser) {
+    if (!window) return;
+    EnableWindow(window, TRUE);
+    if (!byUser || !editorFromKeyboard_) return;
+    SetForegroundWindow(window);
+    SetFocus(window);
+    FocusIcon(editor_.Position());
 }
 
 // After the plugin's own change the list is read from the file in one pass
@@ -539,6 +588,10 @@ void ShelfPanel::ShowIconMenuFor(int position) {
     char command[kLineSize];
     FormatText(command, kExecuteCommand, shelfNumber, position);
     MakeMenuItem(iconMenu.Get(), "Execute", command, false);
+    char label[64];
+    EditIconLabel(label);
+    FormatText(command, kIconEditCommand, shelfNumber, position);
+    MakeMenuItem(iconMenu.Get(), label, command, false);
     FormatText(command, kDeleteCommand, shelfNumber, position);
     MakeMenuItem(iconMenu.Get(), "Delete Icon", command, false);
     ShowMenu(iconMenu.Get());

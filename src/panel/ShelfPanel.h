@@ -12,6 +12,7 @@
 #include "core/Handles.h"
 #include "core/OwnedMenu.h"
 #include "icons/IconSupply.h"
+#include "panel/IconEditor.h"
 #include "panel/KeyboardFocus.h"
 #include "panel/Launch.h"
 #include "panel/PanelGeometry.h"
@@ -21,7 +22,7 @@
 struct PluginState;
 struct AccessibleQuery;
 
-class ShelfPanel : public PictureClient {
+class ShelfPanel : public PictureClient, private EditorClient {
 public:
     ShelfPanel() = default;
     // Destroys what Create made, as Destroy does.
@@ -56,6 +57,11 @@ public:
     // the list is read again and the pictures already held follow their
     // icons, and so does the keyboard focus.
     void IconMoved(int from, int to);
+    // Opens the icon editor for the icon at position; while it is open the
+    // panel stays, disabled, and another request brings the editor forward.
+    void EditIcon(int position);
+    bool EditorOpen() const { return editor_.IsOpen(); }
+    void ShowEditor() const { editor_.BringForward(); }
     // Before a change of the file: false when nothing may be written.
     bool PrepareChange() const;
     // The shelf's icons changed in the file by the plugin's own hand (files
@@ -103,6 +109,9 @@ private:
     void ShowIconMenu(int x, int y);
     void ShowIconMenuFor(int position);
     void TakeDrop(HDROP drop);
+    // The editor's requests.
+    bool WriteEdit(HWND dialog, int position, const std::vector<IconValue>& values) override;
+    void EditorClosing(bool byUser) override;
     void WindowDestroyed(HWND window);
     // The list changed in the file: load it again and resize the panel.
     void Reload();
@@ -164,4 +173,8 @@ private:
     int focus_ = kNoFocus;
     TypeAhead typeAhead_;
     unsigned keyTime_ = 0;
+    IconEditor editor_;
+    // The editor was opened from the keyboard: the focus comes back to its
+    // icon when it closes.
+    bool editorFromKeyboard_ = false;
 };

@@ -144,6 +144,11 @@ void ShelfTab::ClosePanel() {
 }
 
 void ShelfTab::FocusShelf(HWND previous) {
+    // An open editor keeps its panel and the keyboard.
+    if (panel && panel->EditorOpen()) {
+        panel->ShowEditor();
+        return;
+    }
     if (panel && panel->InKeyboardMode() && panel->Window() && GetFocus() == panel->Window()) {
         ClosePanelFromKeyboard();
         return;
@@ -238,7 +243,9 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             if (static_cast<int>(wParam) == shelfNumber) FocusShelf(GetForegroundWindow());
             return 0;
         case kTabClosePanel:
-            if (wParam)
+            if (panel && panel->EditorOpen())
+                panel->ShowEditor();
+            else if (wParam)
                 ClosePanelFromKeyboard();
             else
                 ClosePanel();
@@ -272,8 +279,12 @@ LRESULT ShelfTab::PressTab(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
 }
 
+// While its icon editor is open the panel stays: the click brings the
+// editor forward instead.
 void ShelfTab::ReleaseTab() {
-    if (PanelOpen())
+    if (panel && panel->EditorOpen())
+        panel->ShowEditor();
+    else if (PanelOpen())
         ClosePanel();
     else
         OpenPanel();

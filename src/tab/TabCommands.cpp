@@ -168,6 +168,9 @@ struct TabCommands {
     static void DeleteIcon(ShelfTab& tab, int position) {
         if (tab.panel) tab.panel->DeleteIcon(position);
     }
+    static void EditIcon(ShelfTab& tab, int position) {
+        if (tab.panel) tab.panel->EditIcon(position);
+    }
 
     // A move is one rewrite of the file, remembered for Undo. A failure
     // leaves the file as it was and says so.
@@ -313,6 +316,7 @@ const struct CommandRow {
     {"IconDelete", Addressing::IconWord, TabCommands::DeleteIcon},
     {"IconMove", Addressing::IconNumbersWord, nullptr, 2, TabCommands::MoveIcon},
     {"IconMoveToShelf", Addressing::IconNumbersWord, nullptr, 3, TabCommands::MoveIconToShelf},
+    {"IconEdit", Addressing::IconWord, TabCommands::EditIcon},
 };
 
 }  // namespace

@@ -47,7 +47,9 @@ LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
         bool seen = false;
         if (caughtBoxes)
             for (const CaughtBox& box : *caughtBoxes) seen = seen || box.window == window;
-        if (ClassOf(window) == "#32770" && caughtBoxes && !seen) {
+        // A message box holds no edit field; a dialog that does is no box.
+        const bool box = ClassOf(window) == "#32770" && !FindWindowExA(window, nullptr, "Edit", nullptr);
+        if (box && caughtBoxes && !seen) {
             CaughtBox box;
             char caption[1024] = {};
             GetWindowTextA(window, caption, sizeof(caption));
@@ -218,6 +220,22 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
         if (elapsed >= timeoutMs) return condition();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 50), QS_ALLINPUT);
     }
+}
+
+Tool ToolOf(HWND panel, int id) {
+    Tool tool;
+    HWND tooltip = TooltipOf(panel);
+    if (!tooltip) return tool;
+    char text[1024] = {};
+    TOOLINFOA info = {};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.hwnd = panel;
+    info.uId = static_cast<UINT_PTR>(id);
+    info.lpszText = text;
+    tool.found = SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)) != 0;
+    tool.rect = info.rect;
+    tool.text = text;
+    return tool;
 }
 
 std::vector<HWND> WindowsOfClass(const char* className) {

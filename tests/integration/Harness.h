@@ -50,6 +50,14 @@ bool PicturesArriving(HWND panel);
 // Runs messages until every picture of the panel is in and painted.
 [[nodiscard]] bool WaitForPictures(HWND panel, DWORD timeoutMs = 10000);
 
+// One of a panel's tools, by identifier.
+struct Tool {
+    bool found = false;
+    RECT rect = {};
+    std::string text;
+};
+Tool ToolOf(HWND panel, int id);
+
 // Top-level windows of this process with the class name.
 std::vector<HWND> WindowsOfClass(const char* className);
 // A panel's tooltip control, or null; and the tools it holds, or -1 without one.

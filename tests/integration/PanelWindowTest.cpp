@@ -53,28 +53,6 @@ std::vector<Icon> NumberedIcons(int count) {
     return icons;
 }
 
-struct Tool {
-    bool found = false;
-    RECT rect = {};
-    std::string text;
-};
-
-Tool ToolOf(HWND panel, int id) {
-    Tool tool;
-    HWND tooltip = TooltipOf(panel);
-    if (!tooltip) return tool;
-    char text[1024] = {};
-    TOOLINFOA info = {};
-    info.cbSize = TTTOOLINFOA_V2_SIZE;
-    info.hwnd = panel;
-    info.uId = static_cast<UINT_PTR>(id);
-    info.lpszText = text;
-    tool.found = SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)) != 0;
-    tool.rect = info.rect;
-    tool.text = text;
-    return tool;
-}
-
 LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
 
 // The centre of cell i of a row of 32-pixel icons.
@@ -288,7 +266,7 @@ TEST_F(PanelWindow, DoubleClickModeDecidesWhichReleaseLaunches) {
     }
 }
 
-TEST_F(PanelWindow, TheIconMenuIsTitledByTheTooltipAndCarriesBothCommands) {
+TEST_F(PanelWindow, TheIconMenuIsTitledByTheTooltipAndCarriesItsThreeCommands) {
     WorkAreaScope area(kScreenAtZero);
     const std::string tip24 = "abcdefghijklmnopqrstuvwx";
     const std::string tip25 = "abcdefghijklmnopqrstuvwxy";
@@ -316,13 +294,16 @@ TEST_F(PanelWindow, TheIconMenuIsTitledByTheTooltipAndCarriesBothCommands) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(bbhost::MenuTitle(menu), c.title);
         auto items = bbhost::MenuItems(menu);
-        ASSERT_EQ(items.size(), 2u);
+        ASSERT_EQ(items.size(), 3u);
         EXPECT_EQ(items[0].label, "Execute");
         EXPECT_EQ(items[0].command, "@TuckrackIconExecute 1 " + std::to_string(c.position));
         EXPECT_FALSE(items[0].checked);
-        EXPECT_EQ(items[1].label, "Delete Icon");
-        EXPECT_EQ(items[1].command, "@TuckrackIconDelete 1 " + std::to_string(c.position));
+        EXPECT_EQ(items[1].label.rfind("Edit Icon", 0), 0u) << items[1].label;
+        EXPECT_EQ(items[1].command, "@TuckrackIconEdit 1 " + std::to_string(c.position));
         EXPECT_FALSE(items[1].checked);
+        EXPECT_EQ(items[2].label, "Delete Icon");
+        EXPECT_EQ(items[2].command, "@TuckrackIconDelete 1 " + std::to_string(c.position));
+        EXPECT_FALSE(items[2].checked);
         EXPECT_EQ(bbhost::LiveMenuCount(), baseMenus + 1) << "one icon menu at a time";
     }
 
