@@ -1,9 +1,10 @@
 // The demo shell: a desktop, the host window, and Tuckrack.dll from the
 // program's own folder, started and ended as the real shell does it.
-//   Blackbox.exe [--open N]... [--tooltip P] [--menu N]
+//   Blackbox.exe [--open N]... [--tooltip P] [--menu N] [--edit P]
 // --open opens shelf N (each one named) once the plugin is up; --tooltip
 // rests the pointer on icon P of the open shelf until its tooltip shows;
-// --menu pops up shelf N's tab menu with its Configuration submenu open.
+// --menu pops up shelf N's tab menu with its Configuration submenu open;
+// --edit opens the icon editor for icon P of the last shelf opened.
 // On the desktop: a right-click offers reconfigure, show, hide and exit;
 // F5 reconfigures, H hides the plugins, S shows them, Esc ends the demo.
 #include <windows.h>
@@ -293,6 +294,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     for (int shelf : OpenArguments(commandLine)) OpenShelf(shelf);
     // "--tooltip P" counts icons from 1, as the settings file does.
     if (int icon = OptionNumber(commandLine, "--tooltip")) ShowTooltip(icon - 1);
+    // "--edit P" too counts from 1; the command counts positions from 0.
+    if (int icon = OptionNumber(commandLine, "--edit")) {
+        std::vector<int> opened = OpenArguments(commandLine);
+        const int shelf = opened.empty() ? 1 : opened.back();
+        bbhost::Broadcast("@TuckrackIconEdit " + std::to_string(shelf) + " " + std::to_string(icon - 1));
+        PumpPending();
+    }
     if (int shelf = OptionNumber(commandLine, "--menu")) {
         readyFolder = folder;
         readyResult = result;

@@ -4,17 +4,18 @@
 # display, or with --screenshot, it runs on a virtual display, takes a
 # screenshot once the plugin is up, prints the PNG's path and ends.
 #   run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192]
-#               [--open N]... [--tooltip P] [--menu N]
+#               [--open N]... [--tooltip P] [--menu N] [--edit P]
 # --monitors and --dpi run it on a virtual desktop of that many monitors, or
 # at that DPI, with a shelf on every monitor, and take the screenshot.
 # --open opens shelf N (instead of shelf 1) for the screenshot, --tooltip
 # shows the tooltip of its icon P, --menu shows shelf N's tab menu with its
-# Configuration submenu; each of these takes a screenshot.
+# Configuration submenu, --edit opens the icon editor for its icon P; each of
+# these takes a screenshot.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 usage() {
-  echo "usage: tools/run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192] [--open N]... [--tooltip P] [--menu N]" >&2
+  echo "usage: tools/run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192] [--open N]... [--tooltip P] [--menu N] [--edit P]" >&2
   exit 2
 }
 screenshot=no monitors=1 dpi=96
@@ -27,6 +28,7 @@ while [ $# -gt 0 ]; do
     --open) [ $# -ge 2 ] || usage; opens+=(--open "$2"); screenshot=yes; shift ;;
     --tooltip) [ $# -ge 2 ] || usage; shows+=(--tooltip "$2"); suffix+=-tooltip; screenshot=yes; shift ;;
     --menu) [ $# -ge 2 ] || usage; shows+=(--menu "$2"); suffix+=-menu; screenshot=yes; shift ;;
+    --edit) [ $# -ge 2 ] || usage; shows+=(--edit "$2"); suffix+=-editor; screenshot=yes; shift ;;
     *) usage ;;
   esac
   shift
