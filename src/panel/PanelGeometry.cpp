@@ -57,3 +57,22 @@ int32_t HitTest(int32_t x, int32_t y, int32_t width, int32_t height, int32_t tab
     if (cell >= metrics.iconCount) return kNoIcon;
     return cell;
 }
+
+int32_t InsertionGap(int32_t x, int32_t y, int32_t width, int32_t height, const PanelMetrics& metrics) {
+    const int32_t along = width < height ? y : x;
+    const int32_t firstMiddle = metrics.spacing + metrics.iconSize / 2;
+    if (along < firstMiddle || metrics.iconCount <= 0) return 0;
+    const int32_t gap = (along - firstMiddle) / IconStep(metrics) + 1;
+    return gap > metrics.iconCount ? metrics.iconCount : gap;
+}
+
+ClientRect InsertionMark(int32_t gap, int32_t width, int32_t height, const PanelMetrics& metrics, int32_t overlap) {
+    // Cell gap - 1 ends where the gap begins, at gap steps from the edge.
+    const int32_t length = width < height ? height : width;
+    int32_t begin = gap * IconStep(metrics) - overlap;
+    int32_t end = gap * IconStep(metrics) + metrics.spacing + overlap;
+    if (begin < 0) begin = 0;
+    if (end > length) end = length;
+    if (width < height) return {0, begin, width, end};
+    return {begin, 0, end, height};
+}

@@ -62,3 +62,22 @@ CellOrigin IconCell(int32_t position, int32_t width, int32_t height, const Panel
 // panel, or kNoIcon. The tab's shape decides the direction of the strip.
 int32_t HitTest(int32_t x, int32_t y, int32_t width, int32_t height, int32_t tabWidth, int32_t tabHeight,
                 const PanelMetrics& metrics);
+
+// Where a dragged icon would land for client point (x, y) of a width x
+// height panel: the gap before icon g, from 0 (before the first) to
+// iconCount (after the last), the one nearest the point along the strip.
+// The panel's own shape decides the direction, as for IconCell.
+int32_t InsertionGap(int32_t x, int32_t y, int32_t width, int32_t height, const PanelMetrics& metrics);
+
+// A rectangle in panel client pixels; right and bottom exclusive.
+struct ClientRect {
+    int32_t left, top, right, bottom;
+};
+inline bool operator==(const ClientRect& a, const ClientRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The insertion mark at a gap: a bar across the whole strip that fills the
+// gap between two cells and reaches overlap pixels into each, held inside
+// the panel at both ends.
+ClientRect InsertionMark(int32_t gap, int32_t width, int32_t height, const PanelMetrics& metrics, int32_t overlap);

@@ -204,3 +204,42 @@ TEST(LayoutPanel, StripRunsFromTheTabIntoTheWorkArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four 32-pixel icons: cell i runs from 3 + 35 i for 32 pixels, its middle at 19 + 35 i.
+TEST(InsertionGap, IsTheGapNearestThePointAlongARowAndAColumn) {
+    const struct {
+        int32_t along;
+        int32_t gap;
+    } cases[] = {
+        {-40, 0}, {0, 0},  {18, 0},  {19, 1},  {35, 1},  {53, 1},  {54, 2},
+        {88, 2},  {89, 3}, {123, 3}, {124, 4}, {142, 4}, {400, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InsertionGap(c.along, 10, kFourLength, 38, kFour), c.gap) << "row at " << c.along;
+        EXPECT_EQ(InsertionGap(10, c.along, 38, kFourLength, kFour), c.gap) << "column at " << c.along;
+        EXPECT_EQ(InsertionGap(c.along, -50, kFourLength, 38, kFour), c.gap) << "across does not count";
+    }
+    EXPECT_EQ(InsertionGap(100, 10, 38, 38, WithCount(0)), 0) << "an empty panel has only the one gap";
+    EXPECT_EQ(InsertionGap(700, 10, 785, 38, kFour), 4) << "a full-width strip past its last icon";
+}
+
+TEST(InsertionMark, FillsTheGapAndReachesIntoEachNeighbour) {
+    const struct {
+        int32_t gap;
+        ClientRect row;
+    } cases[] = {
+        {0, {0, 0, 4, 38}},        // held inside the panel before the first icon
+        {1, {34, 0, 39, 38}},      // cell 0 ends at 35, cell 1 begins at 38
+        {2, {69, 0, 74, 38}},
+        {4, {139, 0, 143, 38}},    // and after the last
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(InsertionMark(c.gap, kFourLength, 38, kFour, 1) == c.row) << "row, gap " << c.gap;
+        const ClientRect column = {c.row.top, c.row.left, c.row.bottom, c.row.right};
+        EXPECT_TRUE(InsertionMark(c.gap, 38, kFourLength, kFour, 1) == column) << "column, gap " << c.gap;
+    }
+}
+
+}  // namespace
