@@ -13,4 +13,11 @@ enum PrivateMessage : UINT {
     kPanelLaunch = WM_APP + 3,
     // To a tab or a panel: answer the AccessibleQuery at lParam.
     kAccessibleQuery = WM_APP + 4,
+    // To a tab or a panel: answers its shelf number, so that a dragged icon
+    // knows where it is over.
+    kShelfOfWindow = WM_APP + 5,
+    // To a panel, from another panel's drag: with wParam nonzero, shows the
+    // insertion mark nearest the screen point in lParam (two signed 16-bit
+    // words) and answers its gap; with wParam 0, takes the mark away.
+    kPanelInsertionMark = WM_APP + 6,
 };

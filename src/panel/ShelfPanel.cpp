@@ -88,6 +88,7 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
 
 void ShelfPanel::Destroy() {
     editor_.Close(false);
+    CancelDrag();
     iconMenu.Release();
     if (window) RemoveSticky(window);
     // Forgotten before they go, so that the window's end does not find them.
@@ -228,6 +229,7 @@ std::vector<std::string> PictureSources(const IconList& icons, int count) {
 }  // namespace
 
 void ShelfPanel::IconMoved(int from, int to) {
+    CancelDrag();
     std::vector<std::string> sources = PictureSources(icons, iconCount);
     MoveItem(sources, from, to);
     if (keptList) keptList->usable = false;
@@ -301,6 +303,8 @@ void ShelfPanel::EditorClosing(bool byUser) {
 // rather than a host read per key; the texts the tab kept for its next
 // opening are from before the change, so they are let go.
 void ShelfPanel::Reload() {
+    // The positions a drag started from may name other icons now.
+    CancelDrag();
     if (keptList) keptList->usable = false;
     iconCount = LoadIconListFromFile(plugin->settingsPath, shelfNumber, icons);
     ResizeInPlace();
@@ -441,15 +445,33 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_CLOSE:
             return 0;
         case WM_MOUSEMOVE:
+            // The tip stays away while an icon is dragged.
+            if (!DragMouseMove(PointX(lParam), PointY(lParam)))
+                RelayToTooltip(PointX(lParam), PointY(lParam), message, wParam, lParam);
+            return 0;
         case WM_LBUTTONDOWN:
+            RelayToTooltip(PointX(lParam), PointY(lParam), message, wParam, lParam);
+            PressButton(PointX(lParam), PointY(lParam));
+            return 0;
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
             RelayToTooltip(PointX(lParam), PointY(lParam), message, wParam, lParam);
             return 0;
         case WM_LBUTTONUP:
-            ReleaseButton(PointX(lParam), PointY(lParam), wParam, lParam);
+            if (!DragRelease(PointX(lParam), PointY(lParam)))
+                ReleaseButton(PointX(lParam), PointY(lParam), wParam, lParam);
             return 0;
+        case WM_CAPTURECHANGED:
+            CaptureChanged(reinterpret_cast<HWND>(lParam));
+            return 0;
+        case WM_CANCELMODE:
+            CancelDrag();
+            break;
+        case kShelfOfWindow:
+            return shelfNumber;
+        case kPanelInsertionMark:
+            return InsertionMarkAsked(wParam, lParam);
         case WM_LBUTTONDBLCLK:
             DoubleClick(PointX(lParam), PointY(lParam));
             return 0;
@@ -469,6 +491,10 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             if (SetCursorForPictures(reinterpret_cast<HWND>(wParam), lParam)) return TRUE;
             break;
         case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE && pressed_) {
+                CancelDrag();
+                return 0;
+            }
             // Typed text joins by when its keys went down, not when their
             // characters come.
             keyTime_ = static_cast<unsigned>(GetMessageTime());
@@ -510,6 +536,7 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 // control, which it owns, with it.
 void ShelfPanel::WindowDestroyed(HWND hwnd) {
     if (hwnd != window) return;
+    CancelDrag();
     RemoveSticky(hwnd);
     window = nullptr;
     tooltipWindow = nullptr;
@@ -530,6 +557,7 @@ void ShelfPanel::DrawIcons(HDC dc) {
         if (HICON icon = PictureFor(position, *entry)) DrawIconEx(dc, cell.left, cell.top, icon, 0, 0, 0, nullptr, DI_NORMAL);
     }
     DrawFocusMark(dc);
+    DrawInsertionMark(dc);
 }
 
 // Null for a picture still on its way: its cell shows the panel until it comes.
@@ -550,8 +578,13 @@ void ShelfPanel::ReleaseButton(int pointX, int pointY, WPARAM wParam, LPARAM lPa
     if (!plugin->doubleClick) LaunchIcon(HitTest(pointX, pointY));
 }
 
+// In single-click mode a quick second press is a press like any other: its
+// release launches, and it may become a drag.
 void ShelfPanel::DoubleClick(int pointX, int pointY) {
-    if (plugin->doubleClick) LaunchIcon(HitTest(pointX, pointY));
+    if (plugin->doubleClick)
+        LaunchIcon(HitTest(pointX, pointY));
+    else
+        PressButton(pointX, pointY);
 }
 
 void ShelfPanel::RightRelease(int pointX, int pointY, WPARAM wParam, LPARAM lParam) {

@@ -126,8 +126,35 @@ private:
     // What a screen reader asks, in PanelAccessible.cpp.
     void AnswerAccessible(AccessibleQuery& query);
 
+    // Reordering by drag, in PanelDrag.cpp. A press on an icon becomes a
+    // drag once the pointer moves past the system's drag distance; the mouse
+    // is captured from the press to the release.
+    void PressButton(int x, int y);
+    // Each true when the drag took the message.
+    bool DragMouseMove(int x, int y);
+    bool DragRelease(int x, int y);
+    void CancelDrag();
+    void CaptureChanged(HWND taker);
+    // Where a release at a screen point would put the icon; shows the mark there.
+    struct DropTarget {
+        HWND window = nullptr;  // this panel, another shelf's panel or tab; null: nowhere
+        int shelf = 0;
+        int gap = -1;           // in a panel: the insertion gap
+        bool tab = false;
+    };
+    DropTarget TrackDrop(POINT screen);
+    void ClearDropTarget();
+    void FinishDrop(const DropTarget& target, int from);
+    int InsertionAt(POINT screen) const;
+    // Shows the insertion mark at gap (-1: none), repainting only what changes.
+    void ShowInsertionMark(int gap);
+    RECT InsertionMarkRect(int gap) const;
+    void DrawInsertionMark(HDC dc);
+    LRESULT InsertionMarkAsked(WPARAM show, LPARAM point);
+
     // Keyboard mode, in PanelKeyboard.cpp.
     bool KeyDown(WPARAM key);
+    bool MoveFocusedIcon(int step);
     void CharTyped(char character);
     void ContextMenuKey(int screenX, int screenY);
     void LeaveKeyboardMode();
@@ -169,6 +196,14 @@ private:
     bool repaintTimer_ = false;
     // Tools 0 .. toolCount_ - 1 are in the tooltip control.
     int toolCount_ = 0;
+    // The press on an icon and the drag it became.
+    bool pressed_ = false;
+    bool dragging_ = false;
+    int dragFrom_ = kNoIcon;
+    POINT pressPoint_ = {};
+    DropTarget dropTarget_;
+    // The gap whose insertion mark this panel shows, or -1.
+    int markGap_ = -1;
     bool keyboardMode_ = false;
     int focus_ = kNoFocus;
     TypeAhead typeAhead_;

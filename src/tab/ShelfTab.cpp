@@ -253,6 +253,8 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case kTabToggle:
             ReleaseTab();
             return 0;
+        case kShelfOfWindow:
+            return shelfNumber;
         case WM_SYSCOLORCHANGE:
         case WM_THEMECHANGED:
             FollowContrast();

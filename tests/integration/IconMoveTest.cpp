@@ -6,6 +6,7 @@
 
 #include "Harness.h"
 #include "IconFiles.h"
+#include "OtherProgram.h"
 
 namespace {
 
@@ -177,6 +178,16 @@ protected:
         ASSERT_EQ(Begin(), 0);
         ASSERT_EQ(TabsInOrder().size(), 2u);
     }
+    // Both shelves with their panels open, in first_ and second_.
+    void StartBothOpen(const std::string& first, const std::string& second) {
+        ASSERT_NO_FATAL_FAILURE(Start(first, second));
+        first_ = Open(1);
+        second_ = Open(2);
+        ASSERT_TRUE(first_ && second_);
+    }
+
+    HWND first_ = nullptr;
+    HWND second_ = nullptr;
 };
 
 TEST_F(IconMove, TheCommandMovesToEachEndAndTheMiddle) {
@@ -212,10 +223,8 @@ TEST_F(IconMove, TheCommandMovesToEachEndAndTheMiddle) {
 
 TEST_F(IconMove, BadArgumentsChangeNothingAndRepaintNothing) {
     WorkAreaScope area(kScreenAtZero);
-    ASSERT_NO_FATAL_FAILURE(Start("abc", "x"));
-    HWND panel = Open(1);
-    HWND other = Open(2);
-    ASSERT_TRUE(panel && other);
+    ASSERT_NO_FATAL_FAILURE(StartBothOpen("abc", "x"));
+    HWND panel = first_, other = second_;
     const std::string before = ReadFileText(ModuleSettings());
     const char* const texts[] = {
         "@TuckrackIconMove 1 0 0",      "@TuckrackIconMove 1 0 3",       "@TuckrackIconMove 1 3 0",
@@ -240,10 +249,8 @@ TEST_F(IconMove, BadArgumentsChangeNothingAndRepaintNothing) {
 
 TEST_F(IconMove, ToAnotherShelfMovesAllItsKeysAndBothPanelsShowIt) {
     WorkAreaScope area(kScreenAtZero);
-    ASSERT_NO_FATAL_FAILURE(Start("abcd", "xy"));
-    HWND first = Open(1);
-    HWND second = Open(2);
-    ASSERT_TRUE(first && second);
+    ASSERT_NO_FATAL_FAILURE(StartBothOpen("abcd", "xy"));
+    HWND first = first_, second = second_;
     const std::string others = OtherLines();
     const struct {
         const char* command;
@@ -272,6 +279,246 @@ TEST_F(IconMove, ToAnotherShelfMovesAllItsKeysAndBothPanelsShowIt) {
     EXPECT_EQ(NamesInFile(2), "yba");
     EXPECT_EQ(NamesPainted(first), "xdc");
     EXPECT_EQ(NamesPainted(Open(2)), "yba");
+}
+
+// Real mouse input, through the system's own queue as a hand gives it: the
+// pointer moves there and the buttons go down and up. These hold the mouse,
+// so they run alone.
+class IconDrag : public IconMove {
+protected:
+    void TearDown() override {
+        // A test that failed half-way leaves no button held.
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) SendButton(MOUSEEVENTF_LEFTUP);
+        IconMove::TearDown();
+    }
+
+    static void SendButton(DWORD flags) {
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        SendInput(1, &input, sizeof(input));
+        PumpPending();
+    }
+
+    // Moves the pointer to a screen point in absolute coordinates of the
+    // primary screen, and waits until the system has it there.
+    static void MoveTo(POINT to) {
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        // The system takes the pixel that the normalised coordinate falls in,
+        // so each is rounded up to the pixel's first.
+        input.mi.dx = static_cast<LONG>((to.x * 65536LL + width - 1) / width);
+        input.mi.dy = static_cast<LONG>((to.y * 65536LL + height - 1) / height);
+        SendInput(1, &input, sizeof(input));
+        POINT at = {};
+        bool reached = PumpUntil([&] {
+            GetCursorPos(&at);
+            return at.x == to.x && at.y == to.y;
+        }, 1000);
+        EXPECT_TRUE(reached) << "the pointer reached " << to.x << ", " << to.y << ", not " << at.x << ", " << at.y;
+        PumpPending();
+    }
+
+    // Steps from one point to another, as a hand moves, so that every
+    // window on the way sees the pointer.
+    static void MoveAlong(POINT from, POINT to, int steps = 4) {
+        for (int n = 1; n <= steps; ++n)
+            MoveTo({from.x + (to.x - from.x) * n / steps, from.y + (to.y - from.y) * n / steps});
+    }
+
+    static POINT OnScreen(HWND window, int x, int y) {
+        POINT point = {x, y};
+        ClientToScreen(window, &point);
+        return point;
+    }
+    static POINT CellCentre(HWND panel, int i) { return OnScreen(panel, kSpacing + i * kStep + 16, kSpacing + 16); }
+    // The middle of the gap before cell g (g may be the count: after the last).
+    static POINT GapPoint(HWND panel, int g) { return OnScreen(panel, g * kStep + 1, kSpacing + 16); }
+
+    // Presses on cell `from` and drags past the drag distance: the drag holds the mouse.
+    static void PressAndStart(HWND panel, int from) {
+        MoveTo(CellCentre(panel, from));
+        SendButton(MOUSEEVENTF_LEFTDOWN);
+        ASSERT_TRUE(PumpUntil([panel] { return GetCapture() == panel; })) << "the press holds the mouse";
+        POINT start = CellCentre(panel, from);
+        MoveTo({start.x + GetSystemMetrics(SM_CXDRAG) + 2, start.y});
+    }
+    static void Release() {
+        SendButton(MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(PumpUntil([] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000) && !GetCapture(); }))
+            << "the release lets the mouse go";
+        PumpPending();
+    }
+
+    // Whether the insertion mark shows in the gap before cell g.
+    static bool MarkShows(HWND panel, int g) {
+        UpdateWindow(panel);
+        Pixels centre = Capture(panel, g * kStep + 1, kSpacing + 16, 1, 1);
+        const COLORREF mark = GetSysColor(COLOR_HIGHLIGHT);
+        const uint32_t screen = (GetRValue(mark) << 16) | (GetGValue(mark) << 8) | GetBValue(mark);
+        return !centre.empty() && centre[0] == screen;
+    }
+    static int MarksShown(HWND panel, int count) {
+        int shown = 0;
+        for (int g = 0; g <= count; ++g) shown += MarkShows(panel, g);
+        return shown;
+    }
+
+    // Drags icon from of the panel to a screen point and lets it go there.
+    static void DragTo(HWND panel, int from, POINT to) {
+        ASSERT_NO_FATAL_FAILURE(PressAndStart(panel, from));
+        POINT at = {};
+        GetCursorPos(&at);
+        MoveAlong(at, to);
+        Release();
+    }
+};
+
+TEST_F(IconDrag, ADragMovesToEachEndAndTheMiddleWithTheMarkOnTheWay) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start("abcd", "xy"));
+    HWND panel = Open(1);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(NamesPainted(panel), "abcd");
+    const std::string others = OtherLines();
+    const struct {
+        int from, gap;
+        const char* names;
+    } cases[] = {
+        {0, 4, "bcda"},  // the first to the end
+        {3, 0, "abcd"},  // the last to the front
+        {0, 2, "bacd"},  // into the middle, forwards
+        {3, 1, "bdac"},  // and backwards
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.from) + " to the gap before " + std::to_string(c.gap));
+        bbhost::ClearRecords();
+        ASSERT_NO_FATAL_FAILURE(PressAndStart(panel, c.from));
+        POINT at = {};
+        GetCursorPos(&at);
+        MoveAlong(at, GapPoint(panel, c.gap));
+        EXPECT_TRUE(MarkShows(panel, c.gap)) << "the insertion mark shows where the icon will land";
+        EXPECT_EQ(MarksShown(panel, 4), 1) << "and only there";
+        Release();
+        EXPECT_EQ(NamesInFile(1), c.names);
+        EXPECT_EQ(NamesPainted(panel), c.names);
+        EXPECT_EQ(MarksShown(panel, 4), 0) << "the mark goes with the release";
+        EXPECT_EQ(OtherLines(), others);
+        EXPECT_TRUE(bbhost::GetRecords().executes.empty()) << "a drag launches nothing";
+    }
+}
+
+TEST_F(IconDrag, EscALostMouseAndAReleaseOutsideWriteNothing) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start("abc", "x"));
+    HWND panel = Open(1);
+    ASSERT_NE(panel, nullptr);
+    const std::string before = ReadFileText(ModuleSettings());
+    const char* const ways[] = {"Esc", "the mouse taken", "a release on the desktop", "a release on its own tab"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        bbhost::ClearRecords();
+        ASSERT_NO_FATAL_FAILURE(PressAndStart(panel, 0));
+        MoveAlong(CellCentre(panel, 0), GapPoint(panel, 3));
+        ASSERT_TRUE(MarkShows(panel, 3));
+        const std::string text = way;
+        if (text == "Esc") {
+            PressKey(VK_ESCAPE);
+            EXPECT_TRUE(PumpUntil([panel] { return GetCapture() != panel; })) << "Esc ends the drag";
+            EXPECT_TRUE(PumpUntil([panel] { return !MarkShows(panel, 3); })) << "and takes the mark away";
+            Release();
+        } else if (text == "the mouse taken") {
+            SetCapture(TabOf(2));
+            EXPECT_FALSE(MarkShows(panel, 3)) << "the drag ended when it lost the mouse";
+            ReleaseCapture();
+            Release();
+        } else if (text == "a release on the desktop") {
+            MoveAlong(GapPoint(panel, 3), {600, 100});
+            Release();
+        } else {
+            RECT tab = WindowRect(TabOf(1));
+            MoveAlong(GapPoint(panel, 3), {tab.left + 5, tab.top + 10});
+            Release();
+        }
+        EXPECT_EQ(ReadFileText(ModuleSettings()), before) << "nothing was written";
+        EXPECT_EQ(NamesPainted(panel), "abc");
+        EXPECT_EQ(MarksShown(panel, 3), 0);
+        EXPECT_TRUE(bbhost::GetRecords().executes.empty()) << "nothing was launched";
+        ASSERT_EQ(PanelOf(1), panel) << "the panel stays open";
+    }
+}
+
+TEST_F(IconDrag, AClickThatStaysWithinTheDragDistanceLaunchesInBothModes) {
+    WorkAreaScope area(kScreenAtZero);
+    for (bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "double-click mode" : "single-click mode");
+        WriteShelves("abc", "x");
+        if (doubleClick) WriteFileText(ModuleSettings(), ReadFileText(ModuleSettings()) + "tuckrack.dblClick: true\r\n");
+        Load();
+        ASSERT_EQ(Begin(), 0);
+        HWND panel = Open(1);
+        ASSERT_NE(panel, nullptr);
+        const std::string before = ReadFileText(ModuleSettings());
+        bbhost::ClearRecords();
+        POINT centre = CellCentre(panel, 1);
+        MoveTo(centre);
+        for (int click = 0; click < (doubleClick ? 2 : 1); ++click) {
+            SendButton(MOUSEEVENTF_LEFTDOWN);
+            if (click == 0) {
+                EXPECT_TRUE(PumpUntil([panel] { return GetCapture() == panel; }))
+                    << "a press on an icon holds the mouse, so that it can become a drag";
+            }
+            // Within the drag distance the press stays a click.
+            MoveTo({centre.x + GetSystemMetrics(SM_CXDRAG), centre.y + GetSystemMetrics(SM_CYDRAG)});
+            SendButton(MOUSEEVENTF_LEFTUP);
+            MoveTo(centre);
+        }
+        ASSERT_TRUE(PumpUntil([] { return bbhost::GetRecords().executes.size() == 1; })) << "one launch";
+        EXPECT_EQ(bbhost::GetRecords().executes[0].file, CommandOf('b'));
+        EXPECT_EQ(ReadFileText(ModuleSettings()), before);
+        EXPECT_EQ(GetCapture(), nullptr) << "the mouse is let go";
+        End();
+        Unload();
+    }
+}
+
+TEST_F(IconDrag, ToAnotherShelfsPanelAtTheMarkAndToItsTabAtTheEnd) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(StartBothOpen("abcd", "xy"));
+    HWND first = first_, second = second_;
+    const std::string others = OtherLines();
+
+    ASSERT_NO_FATAL_FAILURE(PressAndStart(first, 1));
+    POINT at = {};
+    GetCursorPos(&at);
+    MoveAlong(at, GapPoint(second, 1), 6);
+    EXPECT_TRUE(MarkShows(second, 1)) << "the other panel shows where the icon will land";
+    EXPECT_EQ(MarksShown(first, 4), 0) << "and this one shows none";
+    Release();
+    EXPECT_EQ(NamesInFile(1), "acd");
+    EXPECT_EQ(NamesInFile(2), "xby");
+    EXPECT_EQ(NamesPainted(first), "acd");
+    EXPECT_EQ(NamesPainted(second), "xby");
+    EXPECT_EQ(MarksShown(second, 3), 0) << "the other panel's mark goes with the release";
+
+    // Onto the other shelf's tab: its end, with its panel open or closed.
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "its panel open" : "its panel closed");
+        if (!open) SendMessageA(TabOf(2), WM_NCLBUTTONUP, HTCAPTION, 0);
+        ASSERT_EQ(PanelOf(2) != nullptr, open);
+        RECT tab = WindowRect(TabOf(2));
+        ASSERT_NO_FATAL_FAILURE(PressAndStart(first, 0));
+        GetCursorPos(&at);
+        MoveAlong(at, {tab.left + 5, tab.top + 10}, 6);
+        Release();
+    }
+    EXPECT_EQ(NamesInFile(1), "d");
+    EXPECT_EQ(NamesInFile(2), "xbyac");
+    EXPECT_EQ(NamesPainted(first), "d");
+    EXPECT_EQ(NamesPainted(Open(2)), "xbyac");
+    EXPECT_EQ(OtherLines(), others);
 }
 
 }  // namespace
