@@ -9,6 +9,9 @@
 namespace {
 
 constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
+constexpr char kMoveCommand[] = "@TuckrackIconMove %d %d %d";
+
+bool ControlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 // The mark stands this far off the icon, in the gap between cells, and is
 // this wide; both are logical pixels.
 constexpr int kMarkGap = 1;
@@ -104,10 +107,12 @@ bool ShelfPanel::KeyDown(WPARAM key) {
     switch (key) {
         case VK_LEFT:
         case VK_UP:
+            if (ControlHeld() && keyboardMode_) return MoveFocusedIcon(-1);
             step = FocusStep::Previous;
             break;
         case VK_RIGHT:
         case VK_DOWN:
+            if (ControlHeld() && keyboardMode_) return MoveFocusedIcon(1);
             step = FocusStep::Next;
             break;
         case VK_HOME:
@@ -140,6 +145,19 @@ bool ShelfPanel::KeyDown(WPARAM key) {
         return true;
     }
     FocusIcon(StepFocus(focus_, iconCount, step));
+    return true;
+}
+
+// Ctrl with an arrow: the focused icon moves one place through the move
+// command, as a script or a drag moves it, and the focus goes with it when
+// the panel hears of the move. At either end nothing moves.
+bool ShelfPanel::MoveFocusedIcon(int step) {
+    const int from = FocusedIcon();
+    const int to = from + step;
+    if (from == kNoFocus || to < 0 || to >= iconCount) return true;
+    char command[kLineSize];
+    FormatText(command, kMoveCommand, shelfNumber, from, to);
+    SendMessageA(plugin->hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(command));
     return true;
 }
 

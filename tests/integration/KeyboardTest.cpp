@@ -304,6 +304,50 @@ TEST_F(Keyboard, DeleteRemovesTheFocusedIconAndTheFocusStaysInPlace) {
     EXPECT_EQ(bbhost::GetRecords().executes[0].file, "C:\\apps\\Bravo.exe") << "the focus went to the next icon";
 }
 
+// Where each of shelf 1's icons came from, by its place in kTooltips, in the order of the numbers the file gives them.
+std::string TooltipOrder(const std::string& path) {
+    std::string order;
+    for (int n = 1; n <= kIconCount; ++n) {
+        const std::string tooltip = FileValue(path, "tuckrack.shelf1.icon" + std::to_string(n) + ".tooltip:");
+        for (int known = 0; known < kIconCount; ++known)
+            if (tooltip == kTooltips[known]) order += static_cast<char>('0' + known);
+    }
+    return order;
+}
+
+TEST_F(Keyboard, CtrlWithAnArrowMovesTheFocusedIconOnePlaceAndTheFocusGoesWithIt) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    HWND panel = OpenWithKeyboard();
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        std::vector<WORD> keys;
+        const char* order;   // the icons by their first numbers, as the file holds them
+        int focused;         // the first number of the icon with the focus
+    } steps[] = {
+        {{VK_CONTROL, VK_LEFT}, "01234", 0},   // the first stays first
+        {{VK_CONTROL, VK_RIGHT}, "10234", 0},
+        {{VK_CONTROL, VK_DOWN}, "12034", 0},
+        {{VK_CONTROL, VK_UP}, "10234", 0},
+        {{VK_END}, "10234", 4},
+        {{VK_CONTROL, VK_RIGHT}, "10234", 4},  // the last stays last
+        {{VK_CONTROL, VK_LEFT}, "10243", 4},
+        {{VK_CONTROL, VK_UP}, "10423", 4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string("to ") + step.order);
+        PressKeys(step.keys);
+        // Enter launches the focused icon: once it has, every key before it is done.
+        bbhost::ClearRecords();
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([] { return bbhost::GetRecords().executes.size() == 1; }));
+        EXPECT_EQ(bbhost::GetRecords().executes[0].file,
+                  std::string("C:\\apps\\") + kTooltips[step.focused] + ".exe") << "the focus went with the icon";
+        EXPECT_EQ(TooltipOrder(ModuleSettings()), step.order);
+        EXPECT_TRUE(PanelHasFocus());
+    }
+}
+
 TEST_F(Keyboard, TheMarkShowsOnlyInKeyboardModeAndLosingTheFocusEndsIt) {
     WriteShelves(ShelfText(1, "", 300));
     ASSERT_EQ(Begin(), 0);
