@@ -285,3 +285,64 @@ bool SetIconValues(SettingsLines& lines, int shelf, int icon, const std::vector<
     }
     return changed;
 }
+
+int ShelfOfLine(const std::string& line) {
+    if (!EqualIgnoringCase(line, 0, kShelfPrefix)) return 0;
+    size_t at = sizeof(kShelfPrefix) - 1;
+    int shelf = 0;
+    if (!ReadKeyNumber(line, at, shelf) || at >= line.size() || line[at] != '.') return 0;
+    return shelf;
+}
+
+bool RemoveShelfLines(SettingsLines& lines, int removed, int last) {
+    if (removed < 1 || removed > last) return false;
+    const size_t numberAt = sizeof(kShelfPrefix) - 1;
+    SettingsLines kept;
+    kept.reserve(lines.size());
+    for (std::string& line : lines) {
+        const int shelf = ShelfOfLine(line);
+        if (shelf == removed) continue;
+        if (shelf > removed && shelf <= last) {
+            // Only the number changes; the rest of the key keeps its letters.
+            const size_t digits = std::to_string(shelf).size();
+            line.replace(numberAt, digits, std::to_string(shelf - 1));
+        }
+        kept.push_back(std::move(line));
+    }
+    lines = std::move(kept);
+    return true;
+}
+
+bool SetShelfPosition(SettingsLines& lines, int shelf, int x, int y) {
+    // New lines end as the host's writes end them: as the first line does,
+    // or CR LF.
+    std::string lineEnd = "\r\n";
+    if (!lines.empty()) {
+        const std::string& first = lines.front();
+        if (!first.empty() && first.back() == '\n' && (first.size() < 2 || first[first.size() - 2] != '\r'))
+            lineEnd = "\n";
+    }
+    bool changed = false;
+    const std::pair<const char*, int> keys[] = {{".x:", x}, {".y:", y}};
+    for (const auto& key : keys) {
+        const std::string name = kShelfPrefix + std::to_string(shelf) + key.first;
+        const std::string wanted = name + " " + std::to_string(key.second);
+        bool found = false;
+        for (std::string& line : lines) {
+            if (!EqualIgnoringCase(line, 0, name.c_str())) continue;
+            found = true;
+            size_t end = line.size();
+            while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r')) --end;
+            if (line.compare(0, end, wanted) != 0 || end != wanted.size()) {
+                line = wanted + line.substr(end);
+                changed = true;
+            }
+            break;
+        }
+        if (found) continue;
+        if (!lines.empty() && !HasLineEnd(lines.back())) lines.back() += lineEnd;
+        lines.push_back(wanted + lineEnd);
+        changed = true;
+    }
+    return changed;
+}

@@ -90,3 +90,21 @@ struct IconValue {
 // as it is what makes the icon exist. Every other line stays byte for byte.
 // False when nothing changed, also when the icon has no command line.
 bool SetIconValues(SettingsLines& lines, int shelf, int icon, const std::vector<IconValue>& values);
+
+// The shelf a line's key belongs to: the line begins with
+// "tuckrack.shelf<number>." in any letter case, the number written as the
+// plugin writes it. 0 for any other line.
+int ShelfOfLine(const std::string& line);
+
+// Removes shelf `removed` of the shelves numbered 1 to last: every line of
+// its keys goes, and every key of the shelves behind it moves one number
+// down with its value and line end as they were. Every other line (global
+// keys, shelves before it, keys of numbers past last) stays byte for byte.
+// False when removed lies outside 1 to last: nothing changes then.
+bool RemoveShelfLines(SettingsLines& lines, int removed, int last);
+
+// Gives the shelf's x and y keys these values: the line the host reads of
+// each key is rewritten, and a missing key is added at the end, in the form
+// and with the line end the host's own writes use. False when the lines
+// held those values already.
+bool SetShelfPosition(SettingsLines& lines, int shelf, int x, int y);

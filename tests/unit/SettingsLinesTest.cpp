@@ -327,3 +327,137 @@ TEST(SettingsLines, SettingIconValuesThatAreAlreadySoOrOfAMissingIconChangesNoth
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsLines, ShelfOfLineReadsTheShelfOfAnyShelfKey) {
+    const struct {
+        std::string line;
+        int shelf;
+    } cases[] = {
+        {"tuckrack.shelf1.x: 0\n", 1},
+        {"TUCKRACK.Shelf12.icon3.command: x", 12},
+        {"tuckrack.shelf7.hotKey: Ctrl+Alt+7\r\n", 7},
+        {"tuckrack.shelf02.x: 0", 0},
+        {"tuckrack.shelf0.x: 0", 0},
+        {"tuckrack.shelf2x: 0", 0},
+        {"tuckrack.shelf2", 0},
+        {" tuckrack.shelf2.x: 0", 0},
+        {"tuckrack.alpha: 160", 0},
+        {"tuckrack.shelf99999999999.x: 0", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShelfOfLine(c.line), c.shelf) << c.line;
+}
+
+// Three shelves with keys of every kind, global keys among them, CR LF and
+// LF ends, a key with other letter case, and keys of a shelf past the run.
+const std::string kThreeShelves =
+    "tuckrack.alpha: 200\r\n"
+    "tuckrack.shelf1.x: 0\r\n"
+    "tuckrack.shelf1.y: 100\r\n"
+    "tuckrack.shelf2.x: 0\r\n"
+    "# a comment about tuckrack.shelf2\n"
+    "tuckrack.shelf2.y: 200\r\n"
+    "tuckrack.shelf2.icon1.command: C:\\two.exe\r\n"
+    "tuckrack.border: false\n"
+    "tuckrack.shelf3.x: 785\r\n"
+    "TUCKRACK.Shelf3.Y: 300\n"
+    "tuckrack.shelf3.hotKey: Ctrl+Alt+3\r\n"
+    "tuckrack.shelf3.icon1.command: C:\\three.exe\r\n"
+    "tuckrack.shelf3.icon1.tooltip: \tThree \r\n"
+    "tuckrack.shelf5.y: 500\r\n"
+    "tuckrack.dblClick: true";
+
+TEST(SettingsLines, RemovingAShelfMovesTheShelvesBehindItOneNumberDown) {
+    const struct {
+        const char* what;
+        int removed, last;
+        bool changed;
+        std::string after;
+    } cases[] = {
+        {"the middle shelf", 2, 3, true,
+         "tuckrack.alpha: 200\r\n"
+         "tuckrack.shelf1.x: 0\r\n"
+         "tuckrack.shelf1.y: 100\r\n"
+         "# a comment about tuckrack.shelf2\n"
+         "tuckrack.border: false\n"
+         "tuckrack.shelf2.x: 785\r\n"
+         "TUCKRACK.Shelf2.Y: 300\n"
+         "tuckrack.shelf2.hotKey: Ctrl+Alt+3\r\n"
+         "tuckrack.shelf2.icon1.command: C:\\three.exe\r\n"
+         "tuckrack.shelf2.icon1.tooltip: \tThree \r\n"
+         "tuckrack.shelf5.y: 500\r\n"
+         "tuckrack.dblClick: true"},
+        {"the first shelf", 1, 3, true,
+         "tuckrack.alpha: 200\r\n"
+         "tuckrack.shelf1.x: 0\r\n"
+         "# a comment about tuckrack.shelf2\n"
+         "tuckrack.shelf1.y: 200\r\n"
+         "tuckrack.shelf1.icon1.command: C:\\two.exe\r\n"
+         "tuckrack.border: false\n"
+         "tuckrack.shelf2.x: 785\r\n"
+         "TUCKRACK.Shelf2.Y: 300\n"
+         "tuckrack.shelf2.hotKey: Ctrl+Alt+3\r\n"
+         "tuckrack.shelf2.icon1.command: C:\\three.exe\r\n"
+         "tuckrack.shelf2.icon1.tooltip: \tThree \r\n"
+         "tuckrack.shelf5.y: 500\r\n"
+         "tuckrack.dblClick: true"},
+        {"the last shelf", 3, 3, true,
+         "tuckrack.alpha: 200\r\n"
+         "tuckrack.shelf1.x: 0\r\n"
+         "tuckrack.shelf1.y: 100\r\n"
+         "tuckrack.shelf2.x: 0\r\n"
+         "# a comment about tuckrack.shelf2\n"
+         "tuckrack.shelf2.y: 200\r\n"
+         "tuckrack.shelf2.icon1.command: C:\\two.exe\r\n"
+         "tuckrack.border: false\n"
+         "tuckrack.shelf5.y: 500\r\n"
+         "tuckrack.dblClick: true"},
+        {"no shelf 0", 0, 3, false, kThreeShelves},
+        {"no shelf past the run", 4, 3, false, kThreeShelves},
+        {"a negative number", -1, 3, false, kThreeShelves},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsLines lines = SplitLines(kThreeShelves);
+        EXPECT_EQ(RemoveShelfLines(lines, c.removed, c.last), c.changed);
+        EXPECT_EQ(JoinLines(lines), c.after);
+    }
+}
+
+TEST(SettingsLines, RemovingAShelfKeepsNulCtrlZAndLoneCrBytes) {
+    SettingsLines lines = SplitLines("tuckrack.shelf1.x: 0\n\x1a\0\rtail\ntuckrack.shelf2.x: 1\0z\r\n"s);
+    EXPECT_TRUE(RemoveShelfLines(lines, 1, 2));
+    EXPECT_EQ(JoinLines(lines), "\x1a\0\rtail\ntuckrack.shelf1.x: 1\0z\r\n"s);
+}
+
+TEST(SettingsLines, ShelfPositionKeysAreSetAsTheHostWritesThem) {
+    const struct {
+        const char* what;
+        std::string before;
+        int shelf, x, y;
+        bool changed;
+        std::string after;
+    } cases[] = {
+        {"added with the first line's LF", "tuckrack.alpha: 1\ntuckrack.shelf1.x: 0\r\n", 2, 785, 40, true,
+         "tuckrack.alpha: 1\ntuckrack.shelf1.x: 0\r\ntuckrack.shelf2.x: 785\ntuckrack.shelf2.y: 40\n"},
+        {"added with CR LF", "tuckrack.shelf1.x: 0\r\n", 2, -1280, 0, true,
+         "tuckrack.shelf1.x: 0\r\ntuckrack.shelf2.x: -1280\r\ntuckrack.shelf2.y: 0\r\n"},
+        {"a last line without an end gets one", "tuckrack.shelf1.x: 0", 2, 5, 6, true,
+         "tuckrack.shelf1.x: 0\r\ntuckrack.shelf2.x: 5\r\ntuckrack.shelf2.y: 6\r\n"},
+        {"an empty file", "", 1, 0, 0, true, "tuckrack.shelf1.x: 0\r\ntuckrack.shelf1.y: 0\r\n"},
+        {"the line the host reads is rewritten, its end kept",
+         "TUCKRACK.SHELF2.Y: 9\r\nx\ntuckrack.shelf2.y: 10\n", 2, 3, 4, true,
+         "tuckrack.shelf2.y: 4\r\nx\ntuckrack.shelf2.y: 10\ntuckrack.shelf2.x: 3\r\n"},
+        {"values already there", "tuckrack.shelf2.x: 3\ntuckrack.shelf2.y: 4", 2, 3, 4, false,
+         "tuckrack.shelf2.x: 3\ntuckrack.shelf2.y: 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsLines lines = SplitLines(c.before);
+        EXPECT_EQ(SetShelfPosition(lines, c.shelf, c.x, c.y), c.changed);
+        EXPECT_EQ(JoinLines(lines), c.after);
+    }
+}
+
+}  // namespace
