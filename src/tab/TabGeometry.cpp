@@ -96,3 +96,58 @@ TabSize ResizeTab(int32_t width, int32_t height, int32_t length) {
         height = length;
     return {width, height};
 }
+
+namespace {
+
+bool Overlap(const TabPosition& a, const TabPosition& b) {
+    return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+}
+
+// The first tab of others that the candidate overlaps, or null.
+const TabPosition* InTheWay(const TabPosition& candidate, const std::vector<TabPosition>& others) {
+    for (const TabPosition& other : others)
+        if (Overlap(candidate, other)) return &other;
+    return nullptr;
+}
+
+}  // namespace
+
+bool PlaceBeside(const TabPosition& beside, const WorkArea& workArea, const std::vector<TabPosition>& others,
+                 int32_t length, int32_t thickness, int32_t gap, TabPosition& placed) {
+    const bool upright = beside.cy > beside.cx;
+    TabPosition candidate = {};
+    if (upright) {
+        const bool onRight = beside.x + beside.cx == workArea.right;
+        candidate = {onRight ? workArea.right - thickness : beside.x, 0, thickness, length};
+    } else {
+        const bool onBottom = beside.y + beside.cy == workArea.bottom;
+        candidate = {0, onBottom ? workArea.bottom - thickness : beside.y, length, thickness};
+    }
+    // Along the edge: the coordinate that moves, and the span it may take.
+    int32_t& along = upright ? candidate.y : candidate.x;
+    const int32_t start = upright ? beside.y : beside.x;
+    const int32_t end = start + (upright ? beside.cy : beside.cx);
+    const int32_t corner = length - thickness + 1;
+    const int32_t first = (upright ? workArea.top : workArea.left) + corner;
+    const int32_t last = (upright ? workArea.bottom : workArea.right) - corner - length;
+    auto alongOf = [upright](const TabPosition& p) { return upright ? p.y : p.x; };
+    auto sizeOf = [upright](const TabPosition& p) { return upright ? p.cy : p.cx; };
+
+    for (along = end + gap; along <= last;) {
+        const TabPosition* other = InTheWay(candidate, others);
+        if (!other) {
+            placed = candidate;
+            return true;
+        }
+        along = alongOf(*other) + sizeOf(*other) + gap;
+    }
+    for (along = start - gap - length; along >= first;) {
+        const TabPosition* other = InTheWay(candidate, others);
+        if (!other) {
+            placed = candidate;
+            return true;
+        }
+        along = alongOf(*other) - gap - length;
+    }
+    return false;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Geometry.h"
 
@@ -59,3 +60,13 @@ TabPoint ShiftWithinMonitor(int32_t x, int32_t y, const WorkArea& oldMonitor, co
 
 // Gives the long side the new length; a square tab counts as lying.
 TabSize ResizeTab(int32_t width, int32_t height, int32_t length);
+
+// Where a new tab stands beside the tab at `beside`, on the same edge of the
+// same work area and turned the same way: the first place along that edge,
+// after the tab (below or right of it) and else before it, `gap` pixels from
+// the tab or from the last tab in the way, that overlaps none of `others`
+// and stays inside the work area, clear of its corners, where gluing would
+// turn a tab onto the other edge. length and thickness are the new tab's
+// sides. False when the edge holds no such place.
+bool PlaceBeside(const TabPosition& beside, const WorkArea& workArea, const std::vector<TabPosition>& others,
+                 int32_t length, int32_t thickness, int32_t gap, TabPosition& placed);

@@ -154,6 +154,46 @@ TEST(ResizeTab, GivesTheLongSideTheNewLength) {
     for (const auto& c : cases) EXPECT_EQ(ResizeTab(c.width, c.height, 54), c.to) << c.width << " x " << c.height;
 }
 
+TEST(PlaceBeside, PutsANewTabBesideOnTheSameEdgeWhereNoTabIs) {
+    const TabPosition kLeft = {0, 300, 15, 38};
+    const struct {
+        const char* what;
+        TabPosition beside;
+        WorkArea area;
+        std::vector<TabPosition> others;
+        int32_t length, thickness;
+        std::optional<TabPosition> placed;
+    } cases[] = {
+        {"left edge: below it", kLeft, kScreen, {kLeft}, 38, 15, TabPosition{0, 341, 15, 38}},
+        {"right edge: below it", {785, 300, 15, 38}, kScreen, {}, 38, 15, TabPosition{785, 341, 15, 38}},
+        {"top edge: right of it", {400, 0, 38, 15}, kScreen, {}, 38, 15, TabPosition{441, 0, 38, 15}},
+        {"bottom edge: right of it", {400, 585, 38, 15}, kScreen, {}, 38, 15, TabPosition{441, 585, 38, 15}},
+        {"a longer tab beside", {400, 585, 70, 15}, kScreen, {}, 38, 15, TabPosition{473, 585, 38, 15}},
+        {"past the tabs in the way", kLeft, kScreen, {kLeft, {0, 341, 15, 38}, {0, 382, 15, 54}}, 38, 15,
+         TabPosition{0, 439, 15, 38}},
+        {"a tab on another edge is not in the way", kLeft, kScreen, {{785, 341, 15, 38}}, 38, 15,
+         TabPosition{0, 341, 15, 38}},
+        {"no room below: above it", {0, 540, 15, 38}, kScreen, {}, 38, 15, TabPosition{0, 499, 15, 38}},
+        {"no room below, a tab above: above that", {0, 540, 15, 38}, kScreen, {{0, 480, 15, 38}}, 38, 15,
+         TabPosition{0, 439, 15, 38}},
+        {"clear of the corner", {0, 530, 15, 38}, kScreen, {}, 38, 15, TabPosition{0, 489, 15, 38}},
+        {"work area of a task bar", {60, 300, 15, 38}, kInset, {}, 38, 15, TabPosition{60, 341, 15, 38}},
+        {"a scaled tab on a monitor left of the primary", {-1280, 300, 22, 57}, {-1280, 0, 0, 994}, {}, 57, 22,
+         TabPosition{-1280, 360, 22, 57}},
+        {"no room on the edge", {0, 30, 15, 38}, {0, 0, 200, 100}, {}, 38, 15, std::nullopt},
+        {"the edge full of tabs", {400, 0, 38, 15}, {300, 0, 560, 400}, {{320, 0, 80, 15}, {441, 0, 110, 15}},
+         38, 15, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TabPosition placed = {};
+        ASSERT_EQ(PlaceBeside(c.beside, c.area, c.others, c.length, c.thickness, 3, placed), c.placed.has_value());
+        if (c.placed) {
+            EXPECT_EQ(placed, *c.placed);
+        }
+    }
+}
+
 // Requested coordinates along one axis of the work area: every pixel near the
 // edges, where the rules differ, and a coarser step in between.
 std::vector<int32_t> Coordinates(int32_t low, int32_t high) {
