@@ -86,7 +86,8 @@ std::vector<MenuItemModel> MenuItems(const Menu* menu);
 // The menu shown last that is still alive, or null.
 Menu* LastShownMenu();
 // Chooses the item with this label as a user would: its command is broadcast.
-// False when the menu holds no such item (submenus are searched too).
+// False when the menu holds no such item (submenus are searched too), or
+// when the item has no command: it shows greyed and cannot be chosen.
 bool ChooseMenuItem(Menu* menu, const std::string& label);
 
 }  // namespace bbhost

@@ -37,7 +37,9 @@ void AppendItems(HMENU target, const Menu* menu, std::vector<std::string>& comma
         } else {
             commands.push_back(item->command);
             UINT id = kFirstCommandId + static_cast<UINT>(commands.size()) - 1;
-            AppendMenuA(target, MF_STRING | (item->checked ? MF_CHECKED : 0), id, item->label.c_str());
+            // An item without a command can do nothing: it shows greyed.
+            const UINT state = (item->checked ? MF_CHECKED : 0) | (item->command.empty() ? MF_GRAYED : 0);
+            AppendMenuA(target, MF_STRING | state, id, item->label.c_str());
         }
     }
 }
@@ -94,7 +96,8 @@ bool ChooseMenuItem(Menu* menu, const std::string& label) {
     if (!IsLiveMenu(menu)) return false;
     std::set<const Menu*> seen;
     const MenuItem* item = FindItem(menu, label, seen);
-    if (!item) return false;
+    // A greyed item cannot be chosen.
+    if (!item || item->command.empty()) return false;
     std::string command = item->command;
     Broadcast(command);
     return true;
