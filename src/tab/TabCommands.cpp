@@ -21,6 +21,54 @@ constexpr char kDefaultEditor[] = "notepad.exe";
 constexpr char kMoveLabel[] = "Move Icon";
 // The most whole numbers a command takes after its shelf.
 constexpr int kMostCommandNumbers = 3;
+constexpr char kNewShelfLabel[] = "New Shelf";
+constexpr char kNoRoom[] = "There is no room for a new shelf beside shelf %d on its edge.";
+
+// A new shelf is under way: a message box it shows runs messages, and
+// another such change from there would work on numbers about to change.
+bool arrangingShelves = false;
+
+class ArrangingScope {
+public:
+    ArrangingScope() { arrangingShelves = true; }
+    ~ArrangingScope() { arrangingShelves = false; }
+    ArrangingScope(const ArrangingScope&) = delete;
+    ArrangingScope& operator=(const ArrangingScope&) = delete;
+};
+
+std::string ShelfXKeyOf(int n) { return std::string(KeyText(kShelfXKey, n)); }
+
+// Every tab window of the plugin, on the host's thread, where all of them live.
+struct TabWindowSearch {
+    const char* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTabWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<TabWindowSearch*>(data);
+    char name[64] = {};
+    if (GetClassNameA(window, name, sizeof(name)) && strcmp(name, search->className) == 0)
+        search->found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> TabWindows(const PluginState& plugin) {
+    TabWindowSearch search = {plugin.name, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectTabWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void ShowMessage(const PluginState& plugin, const char* format, int shelf) {
+    char text[kLineSize];
+    FormatText(text, format, shelf);
+    MessageBoxA(plugin.hostWindow, text, plugin.name ? plugin.name : info::kName, MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
+TabPosition PositionOf(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
 
 void Repaint(HWND window) {
     if (window) InvalidateRect(window, nullptr, FALSE);
@@ -217,6 +265,35 @@ struct TabCommands {
             tab.panel->Refresh(tab.iconSize, MaxWidthOf(tab), true);
     }
 
+    // The next shelf number gets the place beside this tab; the reload that
+    // follows creates its tab as a start would.
+    static void NewShelf(ShelfTab& tab, int) {
+        PluginState& plugin = *tab.plugin;
+        if (arrangingShelves || !plugin.journal || !tab.window) return;
+        ArrangingScope arranging;
+        RECT rect = {};
+        GetWindowRect(tab.window, &rect);
+        std::vector<TabPosition> others;
+        for (HWND window : TabWindows(plugin)) others.push_back(PositionOf(window));
+        const ShelfLengths lengths = ScaledLengths(kDefaultIconSize, tab.Dpi());
+        TabPosition placed = {};
+        if (!PlaceBeside(PositionOf(tab.window), WorkAreaOf(rect), others, lengths.Length(), lengths.thickness,
+                         lengths.spacing, placed)) {
+            ShowMessage(plugin, kNoRoom, tab.shelfNumber);
+            return;
+        }
+        unsigned long error = 0;
+        const EditResult result = plugin.journal->Edit(
+            plugin.settingsPath, kNewShelfLabel,
+            [&placed](SettingsLines& lines) {
+                const int shelf = CountNumberedKeys(lines, ShelfXKeyOf) + 1;
+                return SetShelfPosition(lines, shelf, placed.x, placed.y);
+            },
+            &error);
+        if (result == EditResult::Failed) ShowErrorBox(plugin, error);
+        if (result == EditResult::Written && plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
+    }
+
     static void ShowTabMenu(ShelfTab& tab) {
         PluginState& plugin = *tab.plugin;
         plugin.tabMenu.Release();
@@ -243,6 +320,7 @@ struct TabCommands {
         Menu* main = plugin.tabMenu.Get();
         MakeSubmenu(main, config, "Configuration");
         MakeSubmenu(main, size, "Change Size");
+        AddItem(main, kNewShelfLabel, "@TuckrackNewShelf %d", shelf, false);
         MakeMenuItem(main, "About", "@TuckrackAbout 1", false);
         ShowMenu(main);
     }
@@ -312,6 +390,7 @@ const struct CommandRow {
     {"Size64", Addressing::PluginWord, TabCommands::ResizeTo<64>},
     {"EditSettings", Addressing::PluginWord, TabCommands::EditSettings},
     {"Focus", Addressing::OneShelfWord, TabCommands::Focus},
+    {"NewShelf", Addressing::OneShelfWord, TabCommands::NewShelf},
     {"IconExecute", Addressing::IconWord, TabCommands::ExecuteIcon},
     {"IconDelete", Addressing::IconWord, TabCommands::DeleteIcon},
     {"IconMove", Addressing::IconNumbersWord, nullptr, 2, TabCommands::MoveIcon},

@@ -13,8 +13,35 @@ std::string IconKey(int shelf, int icon, const char* name) {
 
 std::vector<HWND> Panels() { return WindowsOfClass("Tuckrack-Shelf"); }
 
+std::string ShelfKey(int shelf, const char* name) { return "tuckrack.shelf" + std::to_string(shelf) + "." + name + ":"; }
+
+bool Overlap(RECT a, RECT b) {
+    RECT both = {};
+    return IntersectRect(&both, &a, &b) != FALSE;
+}
+
+bool NeedsPaint(HWND window) { return GetUpdateRect(window, nullptr, FALSE) != FALSE; }
+
 class Shelves : public PluginTest {
 protected:
+    // The items of the menu a right-click on the tab shows.
+    std::vector<bbhost::MenuItemModel> TabMenu(HWND tab) {
+        SendMessageA(tab, WM_NCRBUTTONUP, HTCAPTION, 0);
+        return bbhost::MenuItems(bbhost::LastShownMenu());
+    }
+    bool Choose(HWND tab, const char* label) {
+        SendMessageA(tab, WM_NCRBUTTONUP, HTCAPTION, 0);
+        return bbhost::ChooseMenuItem(bbhost::LastShownMenu(), label);
+    }
+    void SettlePaints() {
+        ASSERT_TRUE(PumpUntil([] {
+            for (HWND w : WindowsOfClass("Tuckrack"))
+                if (NeedsPaint(w)) return false;
+            for (HWND w : Panels())
+                if (NeedsPaint(w)) return false;
+            return true;
+        })) << "every window painted what waited";
+    }
     std::string Value(const std::string& key) { return FileValue(ModuleSettings(), key); }
     void Drop(HWND window, const std::vector<std::string>& files) {
         SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)), 0);
@@ -79,6 +106,101 @@ TEST_F(Shelves, ATabTakesDroppedFiles) {
     WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\n");
     ASSERT_EQ(Begin(), 0);
     for (HWND tab : TabsInOrder()) EXPECT_TRUE(GetWindowLongA(tab, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+// A new shelf's tab stands beside the right-clicked one on its edge, past
+// any tab in the way, and the file gains exactly its position keys.
+TEST_F(Shelves, NewShelfStandsBesideTheTabOnItsEdgeOverlappingNone) {
+    WorkAreaScope area(kScreen);
+    const struct {
+        const char* what;
+        int x, y;          // shelf 1, the right-clicked one
+        int otherX, otherY;  // shelf 2
+        const char* placed;
+    } cases[] = {
+        {"left edge", 0, 300, 400, 0, "(0, 341, 15, 38)"},
+        {"right edge", 785, 300, 400, 0, "(785, 341, 15, 38)"},
+        {"top edge", 400, 0, 0, 300, "(441, 0, 38, 15)"},
+        {"bottom edge", 400, 585, 0, 300, "(441, 585, 38, 15)"},
+        {"left edge, past a tab in the way", 0, 300, 0, 341, "(0, 382, 15, 38)"},
+        {"left edge, no room below", 0, 540, 400, 0, "(0, 499, 15, 38)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = "tuckrack.alpha: 200\n" + ShelfKey(1, "x") + " " + std::to_string(c.x) + "\n" +
+                                   ShelfKey(1, "y") + " " + std::to_string(c.y) + "\n" + ShelfKey(2, "x") + " " +
+                                   std::to_string(c.otherX) + "\n" + ShelfKey(2, "y") + " " +
+                                   std::to_string(c.otherY) + "\n" + IconKey(2, 1, "command") + " C:\\two.exe\n";
+        WriteFileText(ModuleSettings(), before);
+        ASSERT_EQ(Begin(), 0);
+        const auto tabs = TabsInOrder();
+        ASSERT_EQ(tabs.size(), 2u);
+        ASSERT_TRUE(Choose(tabs[0], "New Shelf"));
+        const auto after = TabsInOrder();
+        ASSERT_EQ(after.size(), 3u) << "the new tab stands at once";
+        EXPECT_EQ(after[0], tabs[0]);
+        EXPECT_EQ(after[1], tabs[1]) << "the other tabs keep their windows";
+        EXPECT_TRUE(IsWindowVisible(after[2]));
+        EXPECT_EQ(Rect(WindowRect(after[2])), c.placed);
+        for (size_t a = 0; a < after.size(); ++a)
+            for (size_t b = a + 1; b < after.size(); ++b)
+                EXPECT_FALSE(Overlap(WindowRect(after[a]), WindowRect(after[b]))) << a << " and " << b;
+        const RECT placed = WindowRect(after[2]);
+        EXPECT_EQ(ReadFileText(ModuleSettings()), before + ShelfKey(3, "x") + " " + std::to_string(placed.left) +
+                                                      "\n" + ShelfKey(3, "y") + " " + std::to_string(placed.top) +
+                                                      "\n")
+            << "one rewrite: the new keys behind every line as it was";
+        bbhost::Broadcast("@TuckrackSize48 3");
+        EXPECT_EQ(Value(ShelfKey(3, "iconSize")), "48") << "the new shelf obeys its number";
+        End();
+        Unload();
+    }
+}
+
+TEST_F(Shelves, BadArgumentsChangeNothingAndRepaintNothing) {
+    const std::string settings = "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\ntuckrack.shelf2.x: 400\n"
+                                 "tuckrack.shelf2.y: 0\ntuckrack.shelf2.icon1.command: C:\\a.exe\n";
+    WriteFileText(ModuleSettings(), settings);
+    ASSERT_EQ(Begin(), 0);
+    const auto tabs = TabsInOrder();
+    ClickTab(tabs[1]);
+    MessageBoxCatcher boxes;
+    for (const char* command :
+         {"@TuckrackNewShelf", "@TuckrackNewShelf 0", "@TuckrackNewShelf 3", "@TuckrackNewShelf -1",
+          "@TuckrackNewShelf x", "@TuckrackNewShelf 99999999999", "@TuckrackNewShelfs 1"}) {
+        SCOPED_TRACE(command);
+        ASSERT_NO_FATAL_FAILURE(SettlePaints());
+        bbhost::Broadcast(command);
+        EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+        EXPECT_EQ(TabsInOrder(), tabs);
+        for (HWND tab : tabs) EXPECT_FALSE(NeedsPaint(tab));
+        for (HWND panel : Panels()) EXPECT_FALSE(NeedsPaint(panel));
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A file that cannot be read or replaced stays exactly as it was, and the
+// user is told once.
+TEST_F(Shelves, AFailedChangeLeavesTheFileAsItWasWithAMessage) {
+    const std::string settings = "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\ntuckrack.shelf2.x: 400\n"
+                                 "tuckrack.shelf2.y: 0\n";
+    WriteFileText(ModuleSettings(), settings);
+    ASSERT_EQ(Begin(), 0);
+    const auto tabs = TabsInOrder();
+    for (const char* command : {"@TuckrackNewShelf 1"}) {
+        SCOPED_TRACE(command);
+        HANDLE held = CreateFileA(ModuleSettings().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        MessageBoxCatcher boxes(IDYES);
+        bbhost::Broadcast(command);
+        CloseHandle(held);
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+        if (!boxes.Boxes().empty()) {
+            EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
+        }
+        EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+        EXPECT_EQ(TabsInOrder(), tabs);
+    }
 }
 
 }  // namespace

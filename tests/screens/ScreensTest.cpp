@@ -105,6 +105,26 @@ std::string Shelf1(int x, int y, const std::string& more = "") {
 // A rectangle given as left, top, width and height.
 RECT Sized(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
 
+// A tab in the middle of each edge of a work area, stored at x and y, and
+// where a tab of icon size 32 stands that lies `along` pixels further down
+// or right along that edge.
+struct EdgeCase {
+    const char* edge;
+    int x, y;
+    RECT expected;
+};
+
+std::vector<EdgeCase> EdgeMiddles(const RECT& w, int along) {
+    const int length = 38, thickness = 15;
+    const int middleY = (w.top + w.bottom) / 2, middleX = (w.left + w.right) / 2;
+    return {
+        {"left", w.left, middleY, Sized(w.left, middleY + along, thickness, length)},
+        {"right", w.right - thickness, middleY, Sized(w.right - thickness, middleY + along, thickness, length)},
+        {"top", middleX, w.top, Sized(middleX + along, w.top, length, thickness)},
+        {"bottom", middleX, w.bottom - thickness, Sized(middleX + along, w.bottom - thickness, length, thickness)},
+    };
+}
+
 class Screens : public PluginTest {
 protected:
     void SetUp() override {
@@ -166,21 +186,9 @@ std::string Joined(const std::vector<std::string>& items) {
 // start writes nothing.
 TEST_F(Screens, ATabStoredOnAMonitorStartsThereAndTheFileIsUnchanged) {
     ASSERT_TRUE(MultiMonitor()) << "a layout of several monitors";
-    const int length = 38, thickness = 15;
     for (const Monitor& m : Monitors()) {
         const RECT& w = m.work;
-        const int middleY = (w.top + w.bottom) / 2, middleX = (w.left + w.right) / 2;
-        const struct {
-            const char* edge;
-            int x, y;
-            RECT expected;
-        } cases[] = {
-            {"left", w.left, middleY, Sized(w.left, middleY, thickness, length)},
-            {"right", w.right - thickness, middleY, Sized(w.right - thickness, middleY, thickness, length)},
-            {"top", middleX, w.top, Sized(middleX, w.top, length, thickness)},
-            {"bottom", middleX, w.bottom - thickness, Sized(middleX, w.bottom - thickness, length, thickness)},
-        };
-        for (const auto& c : cases) {
+        for (const EdgeCase& c : EdgeMiddles(w, 0)) {
             SCOPED_TRACE(std::string(c.edge) + " edge of " + Rect(w));
             const std::string settings = Shelf1(c.x, c.y);
             HWND tab = StartWith(settings);
@@ -188,6 +196,33 @@ TEST_F(Screens, ATabStoredOnAMonitorStartsThereAndTheFileIsUnchanged) {
             EXPECT_EQ(Rect(WindowRect(tab)), Rect(c.expected));
             EXPECT_TRUE(PositionWrites().empty()) << Joined(PositionWrites());
             EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+            Restart();
+        }
+    }
+}
+
+// On every monitor but the primary, a new shelf's tab stands beside the
+// right-clicked one on the same edge of the same monitor, where it was
+// written.
+TEST_F(Screens, ANewShelfStandsBesideItsTabOnThatTabsMonitor) {
+    ASSERT_TRUE(MultiMonitor()) << "a layout of several monitors";
+    // Its length and the gap.
+    const int beside = 38 + 3;
+    for (size_t n = 1; n < Monitors().size(); ++n) {
+        const RECT& w = Monitors()[n].work;
+        for (const EdgeCase& c : EdgeMiddles(w, beside)) {
+            SCOPED_TRACE(std::string(c.edge) + " edge of " + Rect(w));
+            const std::string settings = Shelf1(c.x, c.y);
+            HWND tab = StartWith(settings);
+            ASSERT_NE(tab, nullptr);
+            bbhost::Broadcast("@TuckrackNewShelf 1");
+            auto tabs = TabsInOrder();
+            ASSERT_EQ(tabs.size(), 2u);
+            EXPECT_EQ(Rect(WindowRect(tabs[1])), Rect(c.expected));
+            EXPECT_EQ(MonitorFromWindow(tabs[1], MONITOR_DEFAULTTONULL), MonitorFromRect(&w, MONITOR_DEFAULTTONULL));
+            EXPECT_EQ(ReadFileText(ModuleSettings()), settings + "tuckrack.shelf2.x: " +
+                                                          std::to_string(c.expected.left) + "\ntuckrack.shelf2.y: " +
+                                                          std::to_string(c.expected.top) + "\n");
             Restart();
         }
     }
