@@ -202,14 +202,19 @@ bool MoveIconLinesToShelf(SettingsLines& lines, int shelf, int from, int last, i
             }
             if (key.shelf == shelf && key.icon > from && key.icon <= last)
                 line = Renumbered(line, key, shelf, key.icon - 1);
-            else if (key.shelf == otherShelf && key.icon >= to && key.icon <= otherLast)
+            else if (key.shelf == otherShelf && key.icon >= to && key.icon < INT_MAX)
+                // Lines beyond the last icon move up too: a key of no icon
+                // must not become the moved icon's, nor an icon past a gap
+                // join the shelf.
                 line = Renumbered(line, key, otherShelf, key.icon + 1);
             if (key.shelf == otherShelf && key.icon <= otherLast) afterIcons = kept.size() + 1;
         }
         if (EqualIgnoringCase(line, 0, otherPrefix.c_str())) afterKeys = kept.size() + 1;
         kept.push_back(std::move(line));
     }
-    const size_t at = afterIcons != kNowhere ? afterIcons : afterKeys != kNowhere ? afterKeys : movedAt;
+    size_t at = afterIcons != kNowhere ? afterIcons : afterKeys != kNowhere ? afterKeys : movedAt;
+    // An icon counted by another reading than the host's may have no line at all.
+    if (at == kNowhere) at = kept.size();
     kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(moved.begin()),
                 std::make_move_iterator(moved.end()));
     for (size_t n = 0; n + 1 < kept.size(); ++n)

@@ -68,7 +68,8 @@ bool MoveIconLines(SettingsLines& lines, int shelf, int from, int to, int last);
 // Moves icon `from` of shelf (icons 1 to last) to otherShelf as its icon
 // `to` (1 to otherLast + 1, the end): the icons behind from move one number
 // down, those of otherShelf from `to` on one number up, each with exactly its
-// own lines. The moved icon's lines go after the last line of otherShelf's
+// own lines; keys of otherShelf beyond its last icon move up with them, so
+// none becomes an icon's. The moved icon's lines go after the last line of otherShelf's
 // icons (else of any of its keys, else they stay where they were). A line
 // that had no line end and no longer ends the file gets the file's first
 // line end. Every other line stays as it was. False for the same shelf or

@@ -182,9 +182,12 @@ TEST(SettingsLines, MoveToAnotherShelfRenumbersBothShelvesInOneEdit) {
         {"a shelf without keys: in place, the last line without an end kept so",
          "top\n" + K(1, 1, "command") + " a\n" + K(1, 2, "command") + " b", 2, 2, 3, 1, 0,
          "top\n" + K(1, 1, "command") + " a\n" + K(3, 1, "command") + " b"},
-        {"icons of the other shelf beyond its last stay where they are",
+        {"an icon of the other shelf past a gap stays past it",
          K(1, 1, "command") + " a\n" + K(2, 1, "command") + " x\n" + K(2, 3, "command") + " gap\n", 1, 1, 2, 1, 1,
-         K(2, 2, "command") + " x\n" + K(2, 1, "command") + " a\n" + K(2, 3, "command") + " gap\n"},
+         K(2, 2, "command") + " x\n" + K(2, 1, "command") + " a\n" + K(2, 4, "command") + " gap\n"},
+        {"a key of no icon just past the other's last is no icon's afterwards",
+         K(1, 1, "command") + " a\n" + K(2, 1, "command") + " x\n" + K(2, 2, "tooltip") + " stray\n", 1, 1, 2, 2, 1,
+         K(2, 1, "command") + " x\n" + K(2, 2, "command") + " a\n" + K(2, 3, "tooltip") + " stray\n"},
     };
     for (const auto& c : cases) {
         SettingsLines lines = SplitLines(c.before);

@@ -1,0 +1,107 @@
+// An icon's move over any settings file, within its shelf or to another:
+// every icon reads afterwards exactly the texts it read before, in its new
+// place, keys of no icon become no icon's, every line but the last still
+// ends, and every line of other keys stays as it was, in its order.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "settings/SettingsLines.h"
+
+namespace {
+
+const char* const kNames[] = {"command", "params", "image", "rollover", "tooltip"};
+// Icons read past the last, so that keys of no icon are watched too.
+constexpr int kBeyond = 3;
+
+// Mostly icon keys of shelves 1 to 3, lower case or capitals, with values
+// that may be blank; now and then any bytes.
+std::string MakeFile(FuzzedDataProvider& input) {
+    std::string bytes;
+    const int count = input.ConsumeIntegralInRange<int>(0, 40);
+    for (int n = 0; n < count && input.remaining_bytes() > 0; ++n) {
+        std::string line;
+        if (input.ConsumeIntegralInRange<int>(0, 7) == 0) {
+            line = input.ConsumeRandomLengthString(24);
+        } else {
+            line = "tuckrack.shelf" + std::to_string(input.ConsumeIntegralInRange<int>(1, 3)) + ".icon" +
+                   std::to_string(input.ConsumeIntegralInRange<int>(1, 6)) + "." + input.PickValueInArray(kNames) + ":";
+            if (input.ConsumeBool())
+                for (char& c : line) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+            static const char* const values[] = {"", " ", " a", " b\t", "\t", " c:\\x.exe"};
+            line += input.ConsumeBool() ? std::string(input.PickValueInArray(values)) : input.ConsumeRandomLengthString(8);
+        }
+        static const char* const ends[] = {"\n", "\r\n", "\r", ""};
+        line += input.PickValueInArray(ends);
+        bytes += line;
+    }
+    return bytes;
+}
+
+// The lines that are no icon key of the shelves named.
+std::vector<std::string> Others(const SettingsLines& lines, int shelf, int otherShelf) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        IconKeyAt key;
+        if (ParseIconKey(line, key) && (key.shelf == shelf || key.shelf == otherShelf)) continue;
+        kept.push_back(line);
+    }
+    return kept;
+}
+
+void CheckTexts(const std::vector<IconTexts>& read, const std::vector<IconTexts>& expected, int shelf) {
+    FUZZ_CHECK(read.size() == expected.size(), "shelf %d: %zu icons read, %zu expected", shelf, read.size(),
+               expected.size());
+    for (size_t icon = 0; icon < read.size(); ++icon)
+        for (int key = 0; key < kIconKeyCount; ++key)
+            FUZZ_CHECK(read[icon][key] == expected[icon][key], "shelf %d icon %zu's %s reads \"%s\", not \"%s\"",
+                       shelf, icon + 1, kNames[key], read[icon][key].c_str(), expected[icon][key].c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    const int shelf = input.ConsumeIntegralInRange<int>(1, 2);
+    const bool across = input.ConsumeBool();
+    const int otherShelf = across ? input.ConsumeIntegralInRange<int>(1, 3) : shelf;
+    const int last = input.ConsumeIntegralInRange<int>(0, 7);
+    const int otherLast = input.ConsumeIntegralInRange<int>(0, 7);
+    const int from = input.ConsumeIntegralInRange<int>(0, 8);
+    const int to = input.ConsumeIntegralInRange<int>(0, 9);
+    const std::string bytes = input.ConsumeBool() ? MakeFile(input) : input.ConsumeRemainingBytesAsString();
+
+    const SettingsLines before = SplitLines(bytes);
+    SettingsLines after = before;
+    const bool done = across ? MoveIconLinesToShelf(after, shelf, from, last, otherShelf, to, otherLast)
+                             : MoveIconLines(after, shelf, from, to, last);
+    const bool valid = from >= 1 && from <= last && to >= 1 &&
+                       (across ? otherShelf != shelf && to <= otherLast + 1 : to <= last && to != from);
+    FUZZ_CHECK(done == valid, "move %d of %d to %d said %d", from, last, to, done);
+    if (!done) {
+        FUZZ_CHECK(after == before, "a refused move changed the lines");
+        return 0;
+    }
+    for (size_t n = 0; n + 1 < after.size(); ++n)
+        FUZZ_CHECK(!after[n].empty() && after[n].back() == '\n', "line %zu lost its line end", n);
+    FUZZ_CHECK(Others(after, shelf, otherShelf) == Others(before, shelf, otherShelf),
+               "a line of other keys changed or moved");
+
+    std::vector<IconTexts> source = ReadIconTexts(before, shelf, last + kBeyond);
+    const IconTexts moved = source[from - 1];
+    source.erase(source.begin() + (from - 1));
+    if (!across) {
+        source.insert(source.begin() + (to - 1), moved);
+        CheckTexts(ReadIconTexts(after, shelf, last + kBeyond), source, shelf);
+        return 0;
+    }
+    // The source's last number is left free, so what lay past it stays past it.
+    source.insert(source.begin() + (last - 1), IconTexts(kIconKeyCount));
+    CheckTexts(ReadIconTexts(after, shelf, last + kBeyond), source, shelf);
+    std::vector<IconTexts> other = ReadIconTexts(before, otherShelf, otherLast + kBeyond);
+    other.insert(other.begin() + (to - 1), moved);
+    CheckTexts(ReadIconTexts(after, otherShelf, otherLast + 1 + kBeyond), other, otherShelf);
+    return 0;
+}
