@@ -1,8 +1,8 @@
 // Figures for the performance budget. Opening and repainting a shelf of 100
 // icons are set against their floor, the least any launcher must do for the
-// same picture, measured in the same run at the same sizes; starting, deleting
-// and dropping are measured at two sizes, so a cost that grows worse than
-// linearly shows.
+// same picture, measured in the same run at the same sizes; starting, deleting,
+// moving and dropping are measured at two sizes, so a cost that grows worse
+// than linearly shows.
 //
 // The program is itself named Blackbox.exe and links our stand-in host, so
 // the real DLL's imports bind to it. It drives the plugin only as the shell
@@ -48,6 +48,7 @@ constexpr int kLongShelf = 1000;
 constexpr int kLongShelfRuns = 5;
 
 constexpr double kDeleteGoal = 3.0;     // times one atomic rewrite of the same change
+constexpr double kMoveGoal = 3.0;       // likewise
 constexpr double kDropGoal = 1.5;       // times its host writes and extracting the new icons
 constexpr double kLongDeleteMs = 100.0; // a delete in a shelf of kLongShelf icons
 
@@ -679,20 +680,21 @@ void WaitForPictures(HWND panel) {
 
 // A change is timed until the file and the panel hold it and every picture
 // is in; painted is the same change until the panel has been repainted too.
-Figures TimeDelete(Bench& bench, size_t count, int runs = kChangeRuns, std::string* after = nullptr,
-                   Figures* painted = nullptr) {
+// The panel's length changes by lengthChange meanwhile.
+Figures TimeChange(Bench& bench, const char* what, const std::string& command, size_t count, int lengthChange,
+                   int runs, std::string* after, Figures* painted) {
     std::vector<double> times, paintedTimes;
-    std::string command = "@TuckrackIconDelete 1 " + std::to_string(count / 2);
     for (int run = 0; run < runs; ++run) {
         HWND panel = bench.ReopenWith(count);
         if (!panel) {
-            bench.Note("the panel did not open for the delete");
+            bench.Note(std::string("the panel did not open for the ") + what);
             break;
         }
         // The opening's pictures are in before the change is timed.
         WaitForPictures(panel);
         UpdateWindow(panel);
         int before = Width(WindowRect(panel));
+        const std::string file = ReadFileText(bench.settingsPath);
         bbhost::ClearRecords();
         LONGLONG start = Now();
         SendMessageA(bench.host, HostBroadcast, 0, reinterpret_cast<LPARAM>(command.c_str()));
@@ -701,12 +703,29 @@ Figures TimeDelete(Bench& bench, size_t count, int runs = kChangeRuns, std::stri
         UpdateWindow(panel);
         GdiFlush();
         paintedTimes.push_back(MsSince(start));
-        if (Width(WindowRect(panel)) != before - kStep)
-            bench.Note("a delete in a " + std::to_string(count) + "-icon shelf did not shrink the panel by one icon");
+        if (Width(WindowRect(panel)) != before + lengthChange)
+            bench.Note(std::string("a ") + what + " in a " + std::to_string(count) +
+                       "-icon shelf did not change the panel's length as it should");
+        if (ReadFileText(bench.settingsPath) == file)
+            bench.Note(std::string("a ") + what + " in a " + std::to_string(count) + "-icon shelf wrote nothing");
         if (after) *after = ReadFileText(bench.settingsPath);
     }
     if (painted) *painted = Summarize(paintedTimes);
     return Summarize(times);
+}
+
+Figures TimeDelete(Bench& bench, size_t count, int runs = kChangeRuns, std::string* after = nullptr,
+                   Figures* painted = nullptr) {
+    return TimeChange(bench, "delete", "@TuckrackIconDelete 1 " + std::to_string(count / 2), count, -kStep, runs,
+                      after, painted);
+}
+
+// A move across half the shelf: every icon between is renumbered.
+Figures TimeMove(Bench& bench, size_t count, int runs = kChangeRuns, std::string* after = nullptr,
+                 Figures* painted = nullptr) {
+    return TimeChange(bench, "move",
+                      "@TuckrackIconMove 1 " + std::to_string(count / 4) + " " + std::to_string(3 * count / 4), count,
+                      0, runs, after, painted);
 }
 
 // The least a delete must do: read the file once, write what it becomes
@@ -1035,6 +1054,7 @@ int main() {
     // Changes, each at full and at half size, from a restored file each run.
     Figures delete100, delete50, drop100, drop50, deleteFloor, dropFloor, deleteLong;
     Figures delete100Painted, drop100Painted, deleteLongPainted;
+    Figures move100, move50, moveFloor, move100Painted;
     if (opens) {
         std::string deleted;
         delete100 = TimeDelete(bench, kIcons, kChangeRuns, &deleted, &delete100Painted);
@@ -1043,8 +1063,12 @@ int main() {
         drop100 = TimeDrop(bench, kIcons, kDropFiles, &writes, &drop100Painted);
         drop50 = TimeDrop(bench, kIcons / 2, kDropFiles / 2);
         deleteLong = TimeDelete(bench, kLongShelf, kLongShelfRuns, nullptr, &deleteLongPainted);
+        std::string moved;
+        move100 = TimeMove(bench, kIcons, kChangeRuns, &moved, &move100Painted);
+        move50 = TimeMove(bench, kIcons / 2);
         bench.ClosePanel();
         deleteFloor = TimeAtomicRewrite(bench, kIcons, deleted);
+        moveFloor = TimeAtomicRewrite(bench, kIcons, moved);
         dropFloor = TimeDropFloor(bench, kIcons, kDropFiles, writes);
         bench.ClosePanel();
         WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, kIcons));
@@ -1082,6 +1106,7 @@ int main() {
     PrintGoal("repaint", repaint, floorRepaint, kRepaintGoal);
     PrintGoal("reopening", opening, keptFloor, kReopenGoal);
     PrintGoal("delete (100 icons)", delete100, deleteFloor, kDeleteGoal);
+    PrintGoal("move (100 icons)", move100, moveFloor, kMoveGoal);
     PrintGoal("drop (20 on 100)", drop100, dropFloor, kDropGoal);
     if (deleteLong.runs)
         printf("  %-20s %9.3f %9s %7s  at most %.0f ms  %s\n", "delete (1000 icons)", deleteLong.median, "-", "-",
@@ -1105,16 +1130,21 @@ int main() {
     PrintRow("drop of 20 files on 100 icons", drop100);
     PrintRow("drop of 10 files on 50 icons", drop50);
     PrintRow("delete in a 1000-icon shelf", deleteLong);
+    PrintRow("move in a 100-icon shelf", move100);
+    PrintRow("move in a 50-icon shelf", move50);
     PrintRow("  100-icon delete, repainted", delete100Painted);
     PrintRow("  20-file drop, repainted", drop100Painted);
     PrintRow("  1000-icon delete, repainted", deleteLongPainted);
+    PrintRow("  100-icon move, repainted", move100Painted);
     PrintRow("  floor: one atomic rewrite", deleteFloor);
+    PrintRow("  floor: the move's atomic rewrite", moveFloor);
     PrintRow("  floor: host writes, new icons", dropFloor);
     printf("\n");
     PrintGrowth("start", start10, start5);
     PrintGrowth("delete", delete100, delete50);
+    PrintGrowth("move", move100, move50);
     PrintGrowth("drop", drop100, drop50);
-    printf("  (delete and drop are timed until file and panel hold the change and every picture is in;\n"
+    printf("  (delete, move and drop are timed until file and panel hold the change and every picture is in;\n"
            "   \"repainted\" adds the repaint that follows, which the repaint goal above covers)\n");
 
     Figures wideBar = TimeWideBar();
