@@ -29,6 +29,7 @@ using TabList = std::vector<std::unique_ptr<ShelfTab>>;
 std::unique_ptr<PluginState> plugin = std::make_unique<PluginState>();
 std::unique_ptr<StyleRecord> tabStyle = std::make_unique<StyleRecord>();
 std::unique_ptr<TabList> tabs = std::make_unique<TabList>();
+std::unique_ptr<TabList> retiredTabs = std::make_unique<TabList>();
 std::unique_ptr<IconSupply> pictures;
 std::unique_ptr<ChangeJournal> journal;
 
@@ -61,6 +62,7 @@ void CreateTabs(int count) {
 void DestroyTabs() {
     for (auto& tab : *tabs) tab->Destroy();
     tabs->clear();
+    retiredTabs->clear();
 }
 
 // The panels are gone first, so nothing waits for a picture any more; the
@@ -85,6 +87,18 @@ void ReloadSettings(const std::string& before, const std::string& after) {
     plugin->drawBorders = globals.drawBorders;
     plugin->doubleClick = globals.doubleClick;
 
+    // A tab whose shelf was removed from the shelves has no window left; its
+    // record goes at the next reload, as this one may run inside its window
+    // procedure.
+    retiredTabs->clear();
+    for (auto tab = tabs->begin(); tab != tabs->end();) {
+        if ((*tab)->Window()) {
+            ++tab;
+            continue;
+        }
+        retiredTabs->push_back(std::move(*tab));
+        tab = tabs->erase(tab);
+    }
     const int count = CountShelves(*plugin);
     while (static_cast<int>(tabs->size()) > count) {
         tabs->back()->Destroy();

@@ -638,6 +638,13 @@ void ShelfPanel::TakeDrop(HDROP drop) {
     if (::AddDroppedFiles(*plugin, shelfNumber, tab.left, tab.top, drop)) ShowChangedList();
 }
 
+void ShelfPanel::Renumber(int shelf) {
+    shelfNumber = shelf;
+    // A menu shown now carries the old number.
+    iconMenu.Release();
+    if (window) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+}
+
 void ShelfPanel::ShowChangedList() {
     Reload();
     FetchPictures();

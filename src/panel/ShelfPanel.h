@@ -67,6 +67,8 @@ public:
     // The shelf's icons changed in the file by the plugin's own hand (files
     // dropped on the tab): the list is read again and shown at once.
     void ShowChangedList();
+    // The shelf took another number: the panel's commands and name follow.
+    void Renumber(int shelf);
     // The host's style changed, and maybe the files behind the pictures: the
     // next paint shows the new style and pictures taken anew.
     void Reconfigure();

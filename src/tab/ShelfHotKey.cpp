@@ -51,6 +51,15 @@ void ApplyShelfHotKey(ShelfTab& tab) {
     tab.hotKeyRegistered = true;
 }
 
+void RenumberShelfHotKey(ShelfTab& tab, int number) {
+    const bool held = tab.hotKeyRegistered;
+    ReleaseShelfHotKey(tab);
+    tab.shelfNumber = number;
+    HotKey parsed;
+    if (held && tab.window && ParseHotKey(tab.hotKeyText, parsed) && Register(tab.window, number, parsed))
+        tab.hotKeyRegistered = true;
+}
+
 void ReleaseShelfHotKey(ShelfTab& tab) {
     if (tab.hotKeyRegistered && tab.window) UnregisterHotKey(tab.window, tab.shelfNumber);
     tab.hotKeyRegistered = false;

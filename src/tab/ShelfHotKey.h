@@ -10,3 +10,6 @@ class ShelfTab;
 void ApplyShelfHotKey(ShelfTab& tab);
 // Gives the shelf's hot key back to the system.
 void ReleaseShelfHotKey(ShelfTab& tab);
+// The shelf takes another number: its hot key, as it was read, now answers
+// under that number. No box: the text was judged when it was read.
+void RenumberShelfHotKey(ShelfTab& tab, int number);

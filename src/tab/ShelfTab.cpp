@@ -253,6 +253,12 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case kTabToggle:
             ReleaseTab();
             return 0;
+        case kTabShelfRemoved:
+            FollowRemovedShelf(*this, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam));
+            return 0;
+        case kTabBroadcastDone:
+            ignoredBroadcast_ = nullptr;
+            return 0;
         case kShelfOfWindow:
             return shelfNumber;
         case WM_SYSCOLORCHANGE:

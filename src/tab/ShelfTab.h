@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <string>
 
 #include "core/Monitors.h"
 #include "core/Text.h"
@@ -71,6 +72,7 @@ private:
     friend struct TabCommands;
     friend void ApplyShelfHotKey(ShelfTab& tab);
     friend void ReleaseShelfHotKey(ShelfTab& tab);
+    friend void RenumberShelfHotKey(ShelfTab& tab, int number);
 
     LRESULT PressTab(HWND window, WPARAM wParam, LPARAM lParam);
     void ReleaseTab();
@@ -106,6 +108,11 @@ private:
     char hotKeyText[kLineSize] = {};
     bool hotKeyRead = false;
     bool hotKeyRegistered = false;
+    // The broadcast that removed a shelf before this one, while the host
+    // still hands it round: its address, and its text, so that another
+    // command in the same buffer is still obeyed.
+    const char* ignoredBroadcast_ = nullptr;
+    std::string ignoredText_;
     // The window in front before the keyboard opened the shelf.
     HWND previousForeground = nullptr;
     // The shelf's icon texts from one opening of its panel to the next.

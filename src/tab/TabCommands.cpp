@@ -3,7 +3,9 @@
 #include "core/PluginState.h"
 #include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
+#include "core/PrivateMessages.h"
 #include "settings/ChangeJournal.h"
+#include "settings/IconEntries.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsWatch.h"
@@ -22,10 +24,13 @@ constexpr char kMoveLabel[] = "Move Icon";
 // The most whole numbers a command takes after its shelf.
 constexpr int kMostCommandNumbers = 3;
 constexpr char kNewShelfLabel[] = "New Shelf";
+constexpr char kRemoveShelfLabel[] = "Remove Shelf";
 constexpr char kNoRoom[] = "There is no room for a new shelf beside shelf %d on its edge.";
+constexpr char kRemoveQuestion[] = "Remove shelf %d? It holds %d icons.";
+constexpr char kRemoveQuestionOne[] = "Remove shelf %d? It holds 1 icon.";
 
-// A new shelf is under way: a message box it shows runs messages, and
-// another such change from there would work on numbers about to change.
+// A new shelf or a removed one is under way: its question box runs messages,
+// and another such change from there would work on numbers about to change.
 bool arrangingShelves = false;
 
 class ArrangingScope {
@@ -34,6 +39,21 @@ public:
     ~ArrangingScope() { arrangingShelves = false; }
     ArrangingScope(const ArrangingScope&) = delete;
     ArrangingScope& operator=(const ArrangingScope&) = delete;
+};
+
+// The broadcast whose command runs now: a removed shelf's followers ignore
+// the rest of it, which the host still hands to them under their new numbers.
+const char* currentBroadcast = nullptr;
+
+class BroadcastScope {
+public:
+    explicit BroadcastScope(const char* text) : was_(currentBroadcast) { currentBroadcast = text; }
+    ~BroadcastScope() { currentBroadcast = was_; }
+    BroadcastScope(const BroadcastScope&) = delete;
+    BroadcastScope& operator=(const BroadcastScope&) = delete;
+
+private:
+    const char* was_;
 };
 
 std::string ShelfXKeyOf(int n) { return std::string(KeyText(kShelfXKey, n)); }
@@ -294,6 +314,59 @@ struct TabCommands {
         if (result == EditResult::Written && plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
     }
 
+    // Asks first, then removes the shelf's keys and renumbers the shelves
+    // behind it in one rewrite. The tab goes, the tabs behind it take their
+    // new numbers, and the reload that follows finds them matching the file.
+    static void RemoveShelf(ShelfTab& tab, int) {
+        PluginState& plugin = *tab.plugin;
+        const int shelf = tab.shelfNumber;
+        if (arrangingShelves || !plugin.journal || !tab.window || plugin.shelfCount < 2) return;
+        ArrangingScope arranging;
+        int icons = 0;
+        if (!CountIconsNow(plugin.settingsPath, shelf, icons)) {
+            ShowErrorBox(plugin, ERROR_READ_FAULT);
+            return;
+        }
+        char question[kLineSize];
+        FormatText(question, icons == 1 ? kRemoveQuestionOne : kRemoveQuestion, shelf, icons);
+        if (MessageBoxA(plugin.hostWindow, question, plugin.name,
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) != IDYES)
+            return;
+        unsigned long error = 0;
+        const EditResult result = plugin.journal->Edit(
+            plugin.settingsPath, kRemoveShelfLabel,
+            [shelf](SettingsLines& lines) {
+                const int last = CountNumberedKeys(lines, ShelfXKeyOf);
+                return last > 1 && RemoveShelfLines(lines, shelf, last);
+            },
+            &error);
+        if (result == EditResult::Failed) ShowErrorBox(plugin, error);
+        if (result != EditResult::Written) return;
+        // The record itself stays with the plugin's list until the reload,
+        // which runs once this tab's own work is done.
+        tab.Destroy();
+        --plugin.shelfCount;
+        for (HWND window : TabWindows(plugin))
+            SendMessageA(window, kTabShelfRemoved, static_cast<WPARAM>(shelf), reinterpret_cast<LPARAM>(currentBroadcast));
+        if (plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
+    }
+
+    // The host goes on handing the broadcast that removed the shelf to the
+    // tabs after it: under its new number, a tab would obey it a second time.
+    // It is ignored until the messages now waiting are done.
+    static void FollowRemovedShelf(ShelfTab& tab, int removed, const char* during) {
+        if (removed < 1 || tab.shelfNumber <= removed) return;
+        if (during) {
+            tab.ignoredBroadcast_ = during;
+            tab.ignoredText_ = during;
+            PostMessageA(tab.window, kTabBroadcastDone, 0, 0);
+        }
+        RenumberShelfHotKey(tab, tab.shelfNumber - 1);
+        tab.keptList_.usable = false;
+        if (tab.panel) tab.panel->Renumber(tab.shelfNumber);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, tab.window, OBJID_CLIENT, CHILDID_SELF);
+    }
+
     static void ShowTabMenu(ShelfTab& tab) {
         PluginState& plugin = *tab.plugin;
         plugin.tabMenu.Release();
@@ -321,6 +394,11 @@ struct TabCommands {
         MakeSubmenu(main, config, "Configuration");
         MakeSubmenu(main, size, "Change Size");
         AddItem(main, kNewShelfLabel, "@TuckrackNewShelf %d", shelf, false);
+        // The last shelf cannot go: an item without a command shows greyed.
+        if (plugin.shelfCount > 1)
+            AddItem(main, kRemoveShelfLabel, "@TuckrackRemoveShelf %d", shelf, false);
+        else
+            MakeMenuItem(main, kRemoveShelfLabel, "", false);
         MakeMenuItem(main, "About", "@TuckrackAbout 1", false);
         ShowMenu(main);
     }
@@ -391,6 +469,7 @@ const struct CommandRow {
     {"EditSettings", Addressing::PluginWord, TabCommands::EditSettings},
     {"Focus", Addressing::OneShelfWord, TabCommands::Focus},
     {"NewShelf", Addressing::OneShelfWord, TabCommands::NewShelf},
+    {"RemoveShelf", Addressing::OneShelfWord, TabCommands::RemoveShelf},
     {"IconExecute", Addressing::IconWord, TabCommands::ExecuteIcon},
     {"IconDelete", Addressing::IconWord, TabCommands::DeleteIcon},
     {"IconMove", Addressing::IconNumbersWord, nullptr, 2, TabCommands::MoveIcon},
@@ -410,6 +489,7 @@ void TabCommands::HandleBroadcast(ShelfTab& tab, const char* text) {
     // However the host fills them, the buffers end within their size.
     word[kLineSize - 1] = number[kLineSize - 1] = rest[kLineSize - 1] = '\0';
 
+    if (tab.ignoredBroadcast_ && text == tab.ignoredBroadcast_ && tab.ignoredText_ == text) return;
     int shelf = LeadingNumber(number);
     if (shelf != 0 && shelf != tab.shelfNumber) return;
     const CommandRow* row = FindCommand(kCommands, word, tab.plugin->name);
@@ -429,12 +509,16 @@ void TabCommands::HandleBroadcast(ShelfTab& tab, const char* text) {
     int position = 0;
     if (row->addressing == Addressing::IconWord && !WholeNumber(rest, position)) return;
     OwnSettingsWrites own(tab.plugin->settingsWatch);
+    BroadcastScope current(text);
     row->handler(tab, position);
 }
 
 void ShowTabMenu(ShelfTab& tab) { TabCommands::ShowTabMenu(tab); }
 void HandleBroadcast(ShelfTab& tab, const char* text) { TabCommands::HandleBroadcast(tab, text); }
 void HandleReconfigure(ShelfTab& tab) { TabCommands::HandleReconfigure(tab); }
+void FollowRemovedShelf(ShelfTab& tab, int removed, const char* during) {
+    TabCommands::FollowRemovedShelf(tab, removed, during);
+}
 void ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
     ApplyShelfHotKey(tab);
     TabCommands::ApplyShelfSettings(tab, wanted, change);

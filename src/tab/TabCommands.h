@@ -10,6 +10,10 @@ class ShelfTab;
 void ShowTabMenu(ShelfTab& tab);
 void HandleBroadcast(ShelfTab& tab, const char* text);
 void HandleReconfigure(ShelfTab& tab);
+// Shelf `removed` is gone from the file: a tab behind it takes the next
+// lower number, with its hot key, open panel and name. during is the
+// broadcast that removed it, which the tab then no longer obeys.
+void FollowRemovedShelf(ShelfTab& tab, int removed, const char* during);
 
 // What changed in the settings file besides the shelf's own keys.
 struct SettingsChange {

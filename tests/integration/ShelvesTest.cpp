@@ -157,6 +157,91 @@ TEST_F(Shelves, NewShelfStandsBesideTheTabOnItsEdgeOverlappingNone) {
     }
 }
 
+// Shelf 2 of three goes: its keys go, shelf 3's become shelf 2's byte for
+// byte, and the tab of shelf 3 answers as shelf 2 from then on: commands,
+// its open panel, its hot key, its name.
+TEST_F(Shelves, RemoveShelfRenumbersTheShelvesBehindAndTheirTabs) {
+    WorkAreaScope area(kScreen);
+    const std::string head = "tuckrack.alpha: 200\r\n"
+                             "tuckrack.shelf1.x: 0\r\ntuckrack.shelf1.y: 100\r\n"
+                             "tuckrack.shelf1.hotKey: Ctrl+Alt+F7\r\n";
+    const std::string middle = "tuckrack.shelf2.x: 0\r\ntuckrack.shelf2.y: 300\r\n"
+                               "tuckrack.shelf2.hotKey: Ctrl+Alt+F8\r\n"
+                               "tuckrack.shelf2.icon1.command: C:\\two\\a.exe\r\n"
+                               "tuckrack.shelf2.icon2.command: C:\\two\\b.exe\r\n";
+    const std::string global = "tuckrack.border: false\n";
+    const auto third = [](int n) {
+        const std::string k = "tuckrack.shelf" + std::to_string(n);
+        return k + ".x: 785\r\n" + k + ".y: 300\r\n" + k + ".maxWidth: false\n" + k +
+               ".hotKey: Ctrl+Alt+F9\r\n" + k + ".icon1.command: C:\\three\\a.exe\r\n" + k +
+               ".icon1.tooltip:  Three  \r\n";
+    };
+    WriteFileText(ModuleSettings(), head + middle + global + third(3));
+    ASSERT_EQ(Begin(), 0);
+    const auto tabs = TabsInOrder();
+    ASSERT_EQ(tabs.size(), 3u);
+    ClickTab(tabs[2]);
+    ASSERT_EQ(Panels().size(), 1u);
+    HWND panel = Panels()[0];
+
+    {
+        MessageBoxCatcher boxes(IDNO);
+        ASSERT_TRUE(Choose(tabs[1], "Remove Shelf"));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
+        EXPECT_NE(boxes.Boxes()[0].text.find("2 icons"), std::string::npos) << boxes.Boxes()[0].text;
+        EXPECT_EQ(ReadFileText(ModuleSettings()), head + middle + global + third(3)) << "No writes nothing";
+        EXPECT_EQ(TabsInOrder(), tabs);
+    }
+    {
+        MessageBoxCatcher boxes(IDYES);
+        ASSERT_TRUE(Choose(tabs[1], "Remove Shelf"));
+        for (const auto& box : boxes.Boxes()) SCOPED_TRACE(box.text);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Boxes().back().text;
+    }
+    EXPECT_EQ(ReadFileText(ModuleSettings()), head + global + third(2)) << "every other line byte for byte";
+    EXPECT_FALSE(IsWindow(tabs[1])) << "the removed shelf's tab is gone";
+    EXPECT_EQ(TabsInOrder(), (std::vector<HWND>{tabs[0], tabs[2]})) << "the others keep their windows";
+    EXPECT_EQ(Panels(), std::vector<HWND>{panel}) << "and the open panel stays open";
+
+    bbhost::ClearRecords();
+    bbhost::Broadcast("@TuckrackIconExecute 2 0");
+    ASSERT_EQ(bbhost::GetRecords().executes.size(), 1u) << "the open panel answers to its new number";
+    EXPECT_EQ(bbhost::GetRecords().executes[0].file, "C:\\three\\a.exe");
+    bbhost::Broadcast("@TuckrackSize48 2");
+    EXPECT_EQ(Rect(WindowRect(tabs[2])), "(785, 300, 15, 54)") << "the tab answers to its new number";
+    EXPECT_EQ(Value(ShelfKey(2, "iconSize")), "48");
+    EXPECT_EQ(Value(ShelfKey(3, "iconSize")), "(none)");
+    bbhost::Broadcast("@TuckrackSize64 3");
+    EXPECT_EQ(Rect(WindowRect(tabs[2])), "(785, 300, 15, 54)") << "no tab answers to 3 any more";
+
+    EXPECT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, VK_F8)) << "the removed shelf's hot key is free";
+    UnregisterHotKey(nullptr, 1);
+    EXPECT_FALSE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, VK_F9)) << "shelf 3's hot key still held";
+    EXPECT_FALSE(UnregisterHotKey(tabs[2], 3)) << "not under its old number";
+    EXPECT_TRUE(UnregisterHotKey(tabs[2], 2)) << "but under its new one";
+    EXPECT_TRUE(UnregisterHotKey(tabs[0], 1)) << "shelf 1 keeps its own";
+}
+
+TEST_F(Shelves, TheLastShelfCannotBeRemoved) {
+    WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\n");
+    ASSERT_EQ(Begin(), 0);
+    HWND tab = TabsInOrder()[0];
+    MessageBoxCatcher boxes;
+    bool found = false;
+    for (const auto& item : TabMenu(tab)) {
+        if (item.label != "Remove Shelf") continue;
+        found = true;
+        EXPECT_EQ(item.command, "") << "greyed: it carries no command";
+    }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(Choose(tab, "Remove Shelf")) << "a greyed item cannot be chosen";
+    bbhost::Broadcast("@TuckrackRemoveShelf 1");
+    EXPECT_TRUE(boxes.Boxes().empty()) << "not even asked";
+    EXPECT_EQ(ReadFileText(ModuleSettings()), "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\n");
+    EXPECT_TRUE(IsWindow(tab));
+}
+
 TEST_F(Shelves, BadArgumentsChangeNothingAndRepaintNothing) {
     const std::string settings = "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\ntuckrack.shelf2.x: 400\n"
                                  "tuckrack.shelf2.y: 0\ntuckrack.shelf2.icon1.command: C:\\a.exe\n";
@@ -167,7 +252,9 @@ TEST_F(Shelves, BadArgumentsChangeNothingAndRepaintNothing) {
     MessageBoxCatcher boxes;
     for (const char* command :
          {"@TuckrackNewShelf", "@TuckrackNewShelf 0", "@TuckrackNewShelf 3", "@TuckrackNewShelf -1",
-          "@TuckrackNewShelf x", "@TuckrackNewShelf 99999999999", "@TuckrackNewShelfs 1"}) {
+          "@TuckrackNewShelf x", "@TuckrackNewShelf 99999999999", "@TuckrackRemoveShelf", "@TuckrackRemoveShelf 0",
+          "@TuckrackRemoveShelf 3", "@TuckrackRemoveShelf -2", "@TuckrackRemoveShelf two",
+          "@Tuckrackremoveshelves 2", "@TuckrackNewShelfs 1"}) {
         SCOPED_TRACE(command);
         ASSERT_NO_FATAL_FAILURE(SettlePaints());
         bbhost::Broadcast(command);
@@ -181,13 +268,13 @@ TEST_F(Shelves, BadArgumentsChangeNothingAndRepaintNothing) {
 
 // A file that cannot be read or replaced stays exactly as it was, and the
 // user is told once.
-TEST_F(Shelves, AFailedChangeLeavesTheFileAsItWasWithAMessage) {
+TEST_F(Shelves, AFailedNewOrRemoveLeavesTheFileAsItWasWithAMessage) {
     const std::string settings = "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\ntuckrack.shelf2.x: 400\n"
                                  "tuckrack.shelf2.y: 0\n";
     WriteFileText(ModuleSettings(), settings);
     ASSERT_EQ(Begin(), 0);
     const auto tabs = TabsInOrder();
-    for (const char* command : {"@TuckrackNewShelf 1"}) {
+    for (const char* command : {"@TuckrackNewShelf 1", "@TuckrackRemoveShelf 2"}) {
         SCOPED_TRACE(command);
         HANDLE held = CreateFileA(ModuleSettings().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
