@@ -136,6 +136,11 @@ bool ShelfPanel::KeyDown(WPARAM key) {
                 KeepFocusInList();
             }
             return true;
+        case VK_F2:
+            // The editor takes the focus; it comes back to this icon when
+            // the editor closes.
+            if (FocusedIcon() != kNoFocus) BroadcastIconCommand(kIconEditCommand, focus_);
+            return true;
         default:
             return false;
     }

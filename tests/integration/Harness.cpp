@@ -238,6 +238,15 @@ Tool ToolOf(HWND panel, int id) {
     return tool;
 }
 
+HWND IconEditorWindow() {
+    for (HWND dialog : WindowsOfClass("#32770")) {
+        char caption[64] = {};
+        GetWindowTextA(dialog, caption, sizeof(caption));
+        if (strcmp(caption, "Edit Icon") == 0 && IsWindowVisible(dialog)) return dialog;
+    }
+    return nullptr;
+}
+
 std::vector<HWND> WindowsOfClass(const char* className) {
     std::vector<HWND> windows;
     std::pair<const char*, std::vector<HWND>*> search(className, &windows);

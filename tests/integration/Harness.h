@@ -58,6 +58,15 @@ struct Tool {
 };
 Tool ToolOf(HWND panel, int id);
 
+// The icon editor this process shows, or null.
+HWND IconEditorWindow();
+// Its fields.
+constexpr int kEditorTooltipField = 1001;
+constexpr int kEditorCommandField = 1002;
+constexpr int kEditorParamsField = 1003;
+constexpr int kEditorImageField = 1004;
+constexpr int kEditorPickIcon = 1007;
+
 // Top-level windows of this process with the class name.
 std::vector<HWND> WindowsOfClass(const char* className);
 // A panel's tooltip control, or null; and the tools it holds, or -1 without one.

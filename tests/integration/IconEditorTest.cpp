@@ -14,12 +14,11 @@ constexpr int kSpacing = 3;
 constexpr int kStep = 35;  // icon size 32 plus the gap
 constexpr char kPanelClass[] = "Tuckrack-Shelf";
 
-// The editor's fields and buttons.
-constexpr int kTooltipField = 1001;
-constexpr int kCommandField = 1002;
-constexpr int kParamsField = 1003;
-constexpr int kImageField = 1004;
-constexpr int kPickIcon = 1007;
+constexpr int kTooltipField = kEditorTooltipField;
+constexpr int kCommandField = kEditorCommandField;
+constexpr int kParamsField = kEditorParamsField;
+constexpr int kImageField = kEditorImageField;
+constexpr int kPickIcon = kEditorPickIcon;
 
 constexpr char kShelf[] = "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\ntuckrack.shelf1.maxWidth: false\n";
 
@@ -74,15 +73,7 @@ protected:
         SendMessageA(Tab(), WM_NCLBUTTONUP, HTCAPTION, 0);
         return Panel();
     }
-    // The icon editor this process shows, owned by the panel.
-    HWND Editor() const {
-        for (HWND dialog : WindowsOfClass("#32770")) {
-            char caption[64] = {};
-            GetWindowTextA(dialog, caption, sizeof(caption));
-            if (strcmp(caption, "Edit Icon") == 0 && IsWindowVisible(dialog)) return dialog;
-        }
-        return nullptr;
-    }
+    HWND Editor() const { return IconEditorWindow(); }
     // "Edit Icon…" chosen from the icon's menu, as the user does.
     HWND OpenEditor(HWND panel, int position) {
         SendMessageA(panel, WM_RBUTTONUP, 0, RowCell(position));

@@ -348,6 +348,47 @@ TEST_F(Keyboard, CtrlWithAnArrowMovesTheFocusedIconOnePlaceAndTheFocusGoesWithIt
     }
 }
 
+// F2 opens the editor on the focused icon. The editor takes Tab, Esc and
+// Enter as any dialog does, and the focus comes back to the icon after it.
+TEST_F(Keyboard, F2OpensTheEditorForTheFocusedIconAndItAnswersTheKeysAsADialogDoes) {
+    WriteShelves(ShelfText(1, "", 300));
+    const std::string before = ReadFileText(ModuleSettings());
+    ASSERT_EQ(Begin(), 0);
+    FocusEvents events;
+    HWND panel = OpenWithKeyboard();
+    PressKey(VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 2; }));
+    HWND editor = nullptr;
+    auto editorHasFocusOn = [&](int field) {
+        editor = IconEditorWindow();
+        return editor && GetForegroundWindow() == editor && GetFocus() == GetDlgItem(editor, field);
+    };
+    PressKey(VK_F2);
+    ASSERT_TRUE(PumpUntil([&] { return editorHasFocusOn(kEditorTooltipField); }))
+        << "the editor opens with the focus in its first field";
+    char command[MAX_PATH] = {};
+    GetDlgItemTextA(editor, kEditorCommandField, command, MAX_PATH);
+    EXPECT_STREQ(command, "C:\\apps\\Beta.exe") << "of the focused icon";
+    PressKey(VK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return editorHasFocusOn(kEditorCommandField); })) << "Tab goes to the next field";
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); })) << "Esc cancels";
+    ASSERT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "the panel, still open, has the focus again";
+    EXPECT_EQ(ReadFileText(ModuleSettings()), before);
+
+    PressKey(VK_F2);
+    ASSERT_TRUE(PumpUntil([&] { return editorHasFocusOn(kEditorTooltipField); }));
+    SetDlgItemTextA(editor, kEditorTooltipField, "Bee");
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); })) << "Enter is OK";
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.icon2.tooltip:"), "Bee");
+    ASSERT_TRUE(PumpUntil([this] { return PanelHasFocus(); }));
+    bbhost::ClearRecords();
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([] { return bbhost::GetRecords().executes.size() == 1; }));
+    EXPECT_EQ(bbhost::GetRecords().executes[0].file, "C:\\apps\\Beta.exe") << "the focus is on the edited icon";
+}
+
 TEST_F(Keyboard, TheMarkShowsOnlyInKeyboardModeAndLosingTheFocusEndsIt) {
     WriteShelves(ShelfText(1, "", 300));
     ASSERT_EQ(Begin(), 0);
