@@ -51,6 +51,20 @@ std::vector<std::string> Others(const SettingsLines& lines, int shelf, int other
     return kept;
 }
 
+// The other lines are as they were, in their order, but that the file's
+// last line, when it had no line end and lines now follow it, may have gained
+// the line end they need (the move's rule).
+bool OthersKept(const SettingsLines& before, const SettingsLines& after, int shelf, int otherShelf) {
+    std::vector<std::string> kept = Others(before, shelf, otherShelf), now = Others(after, shelf, otherShelf);
+    if (now == kept) return true;
+    if (before.empty() || kept.empty() || now.size() != kept.size() || kept.back() != before.back()) return false;
+    const std::string& last = kept.back();
+    if (!last.empty() && last.back() == '\n') return false;
+    if (now.back() != last + "\n" && now.back() != last + "\r\n") return false;
+    now.back() = last;
+    return now == kept;
+}
+
 void CheckTexts(const std::vector<IconTexts>& read, const std::vector<IconTexts>& expected, int shelf) {
     FUZZ_CHECK(read.size() == expected.size(), "shelf %d: %zu icons read, %zu expected", shelf, read.size(),
                expected.size());
@@ -86,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (size_t n = 0; n + 1 < after.size(); ++n)
         FUZZ_CHECK(!after[n].empty() && after[n].back() == '\n', "line %zu lost its line end", n);
-    FUZZ_CHECK(Others(after, shelf, otherShelf) == Others(before, shelf, otherShelf),
-               "a line of other keys changed or moved");
+    FUZZ_CHECK(OthersKept(before, after, shelf, otherShelf), "a line of other keys changed or moved");
 
     std::vector<IconTexts> source = ReadIconTexts(before, shelf, last + kBeyond);
     const IconTexts moved = source[from - 1];
