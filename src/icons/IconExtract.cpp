@@ -137,9 +137,9 @@ HICON MakeIcon(const Raster& raster) {
 }
 
 // An image's bytes made into an icon of its own side, then brought to size.
-HICON IconFromImage(const BYTE* bytes, DWORD length, int side, int size) {
+HICON IconFromImage(PngDecoder& decoder, const BYTE* bytes, DWORD length, int side, int size) {
     Raster decoded;
-    if (IsPng(bytes, length) && DecodePng(bytes, length, decoded))
+    if (IsPng(bytes, length) && decoder.Decode(bytes, length, size, decoded))
         return MakeIcon(decoded.size == size ? decoded : Resample(decoded, size));
     HICON own = CreateIconFromResourceEx(const_cast<BYTE*>(bytes), length, TRUE, kIconFormatVersion, side, side,
                                          LR_DEFAULTCOLOR);
@@ -150,7 +150,7 @@ HICON IconFromImage(const BYTE* bytes, DWORD length, int side, int size) {
     return scaled;
 }
 
-HICON FromIconFile(const std::vector<BYTE>& file, int index, int size) {
+HICON FromIconFile(PngDecoder& decoder, const std::vector<BYTE>& file, int index, int size) {
     if (index != 0) return nullptr;
     const size_t count = Read16(&file[4]);
     if (count == 0 || kDirectoryHeader + count * kFileEntrySize > file.size()) return nullptr;
@@ -164,7 +164,7 @@ HICON FromIconFile(const std::vector<BYTE>& file, int index, int size) {
     const BYTE* entry = &file[kDirectoryHeader + chosen * kFileEntrySize];
     const DWORD length = Read32(entry + 8), offset = Read32(entry + 12);
     if (offset > file.size() || length > file.size() - offset || length == 0) return nullptr;
-    return IconFromImage(&file[offset], length, EntrySide(entries[chosen].width), size);
+    return IconFromImage(decoder, &file[offset], length, EntrySide(entries[chosen].width), size);
 }
 
 // The whole file when it holds an icon directory; empty otherwise.
@@ -218,7 +218,7 @@ const BYTE* ResourceBytes(HMODULE module, HRSRC info, DWORD& length) {
     return bytes;
 }
 
-HICON FromGroup(HMODULE module, HRSRC group, int size) {
+HICON FromGroup(PngDecoder& decoder, HMODULE module, HRSRC group, int size) {
     DWORD length = 0;
     const BYTE* directory = ResourceBytes(module, group, length);
     if (!directory || length < kDirectoryHeader) return nullptr;
@@ -235,7 +235,7 @@ HICON FromGroup(HMODULE module, HRSRC group, int size) {
     DWORD imageLength = 0;
     const BYTE* image = ResourceBytes(module, FindResourceA(module, MAKEINTRESOURCEA(id), kIconType), imageLength);
     if (!image || imageLength == 0) return nullptr;
-    return IconFromImage(image, imageLength, EntrySide(entries[chosen].width), size);
+    return IconFromImage(decoder, image, imageLength, EntrySide(entries[chosen].width), size);
 }
 
 // Index n counts the icon groups in the order the module lists them, as the
@@ -275,15 +275,15 @@ HICON PictureReader::Extract(const char* file, int index, int size, const FileSt
     char full[kPathSize];
     if (!ResolveImageFile(file, full)) return nullptr;
     if (module_ && stamp.found && stamp == stamp_ && _stricmp(full, path_) == 0)
-        return FromGroup(module_, FindGroup(module_, index), size);
+        return FromGroup(decoder_, module_, FindGroup(module_, index), size);
     Release();
     std::vector<BYTE> icon = ReadIconFile(full);
-    if (!icon.empty()) return FromIconFile(icon, index, size);
+    if (!icon.empty()) return FromIconFile(decoder_, icon, index, size);
     module_ = LoadLibraryExA(full, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (module_) {
         CopyText(path_, full);
         stamp_ = stamp;
-        return FromGroup(module_, FindGroup(module_, index), size);
+        return FromGroup(decoder_, module_, FindGroup(module_, index), size);
     }
     // Any other kind of file the system knows icons in.
     HICON picture = nullptr;
@@ -306,5 +306,6 @@ HICON ExtractPicture(const char* file, int index, int size) {
 
 HICON ModulePicture(HMODULE module, int id, int size) {
     if (!module || id <= 0 || id > kLargestResourceId || size <= 0) return nullptr;
-    return FromGroup(module, FindGroup(module, -id), size);
+    PngDecoder decoder;
+    return FromGroup(decoder, module, FindGroup(module, -id), size);
 }

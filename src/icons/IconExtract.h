@@ -8,6 +8,7 @@
 
 #include "core/FileStamp.h"
 #include "core/Text.h"
+#include "icons/PngImage.h"
 
 
 // The file an image text names, found as the shell finds it: a bare name
@@ -36,6 +37,7 @@ private:
     HMODULE module_ = nullptr;
     char path_[kPathSize] = {};
     FileStamp stamp_;
+    PngDecoder decoder_;
 };
 
 // One picture on its own.

@@ -139,11 +139,8 @@ Raster ShrinkByWholeFactor(const Raster& source, int size) {
                 }
             }
             const size_t at = static_cast<size_t>(ty) * size + tx;
-            const std::uint32_t alpha = (a + area / 2) / area;
-            if (a) {
-                target.colour[at] = alpha << 24 | (r + a / 2) / a << 16 | (g + a / 2) / a << 8 | (b + a / 2) / a;
-            }
-            target.mask[at] = alpha == 0;
+            target.colour[at] = AreaAverage(a, r, g, b, area);
+            target.mask[at] = (target.colour[at] >> 24) == 0;
         }
     return target;
 }

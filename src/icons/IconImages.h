@@ -42,6 +42,17 @@ struct Raster {
     std::vector<std::uint8_t> mask;
 };
 
+// One pixel of an alpha image shrunk by a whole factor: the sums, over the
+// area source pixels it covers, of their alpha and of each colour channel
+// weighted by that alpha, averaged with rounding. Transparent pixels thus
+// lend no colour; the result is unpremultiplied, as alpha images are kept.
+inline std::uint32_t AreaAverage(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                                 std::uint32_t area) {
+    if (!a) return 0;
+    const std::uint32_t alpha = (a + area / 2) / area, half = a / 2;
+    return alpha << 24 | (r + half) / a << 16 | (g + half) / a << 8 | (b + half) / a;
+}
+
 // The raster at another size. Each target pixel averages the source area it
 // covers, weighted by how much of each source pixel lies inside it, so a
 // picture scaled down keeps its fine lines as shades instead of dropping

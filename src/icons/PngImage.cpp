@@ -3,7 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include <zlib.h>
+#include "icons/Inflate.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -13,6 +17,8 @@ constexpr int kGrey = 0;
 constexpr int kRgb = 2;
 constexpr int kGreyAlpha = 4;
 constexpr int kRgba = 6;
+// Past this factor the sums of a shrunk pixel could overflow 32 bits.
+constexpr std::uint32_t kLargestFactor = 64;
 
 // Bytes per pixel of the colour types read here; 0 for the others.
 size_t PixelBytes(int colourType) {
@@ -29,41 +35,186 @@ std::uint32_t Read32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
-int Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
+// The predictor without branches: most large icons filter a third of their
+// rows this way, and a mispredicted branch per byte costs more than the rest
+// of the decoding.
+inline std::uint8_t Paeth(int a, int b, int c) {
+    int pa = b - c, pb = a - c, pc = pa + pb;
+    pa = pa < 0 ? -pa : pa;
+    pb = pb < 0 ? -pb : pb;
+    pc = pc < 0 ? -pc : pc;
+    const int nearer = pb < pa ? b : a;
+    const int least = pb < pa ? pb : pa;
+    return static_cast<std::uint8_t>(pc < least ? c : nearer);
 }
 
-// Undoes each row's filter in place, one loop per filter; false for an
-// unknown filter.
-bool Unfilter(std::vector<std::uint8_t>& data, size_t rows, size_t stride, size_t pixel) {
-    std::vector<std::uint8_t> zero(stride, 0);
-    for (size_t y = 0; y < rows; ++y) {
-        std::uint8_t* line = &data[y * (stride + 1) + 1];
-        const std::uint8_t* above = y ? &data[(y - 1) * (stride + 1) + 1] : zero.data();
-        switch (line[-1]) {
-            case 0:
-                break;
-            case 1:
-                for (size_t x = pixel; x < stride; ++x) line[x] = static_cast<std::uint8_t>(line[x] + line[x - pixel]);
-                break;
-            case 2:
-                for (size_t x = 0; x < stride; ++x) line[x] = static_cast<std::uint8_t>(line[x] + above[x]);
-                break;
-            case 3:
-                for (size_t x = 0; x < pixel; ++x) line[x] = static_cast<std::uint8_t>(line[x] + above[x] / 2);
-                for (size_t x = pixel; x < stride; ++x)
-                    line[x] = static_cast<std::uint8_t>(line[x] + (line[x - pixel] + above[x]) / 2);
-                break;
-            case 4:
-                for (size_t x = 0; x < pixel; ++x) line[x] = static_cast<std::uint8_t>(line[x] + above[x]);
-                for (size_t x = pixel; x < stride; ++x)
-                    line[x] = static_cast<std::uint8_t>(line[x] + Paeth(line[x - pixel], above[x], above[x - pixel]));
-                break;
-            default:
-                return false;
+#if defined(__i386__) || defined(__x86_64__)
+#define PNG_SSE2 1
+// The Paeth filter on a whole pixel at once, one channel per 16-bit lane; the
+// choice is the same as Paeth's above, ties going to the left, then up.
+// The stack is realigned on entry: a 32-bit Windows caller keeps it aligned to
+// 4 bytes only, and spilled vectors need 16.
+template <size_t kPixel>
+__attribute__((target("sse2"), force_align_arg_pointer)) void PaethRowSse2(std::uint8_t* line, const std::uint8_t* above, size_t stride) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = zero, corner = zero;
+    for (size_t x = 0; x < stride; x += kPixel) {
+        std::uint32_t bytes = 0, up = 0;
+        memcpy(&bytes, line + x, kPixel);
+        memcpy(&up, above + x, kPixel);
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(up)), zero);
+        __m128i pa = _mm_sub_epi16(b, corner), pb = _mm_sub_epi16(left, corner);
+        __m128i pc = _mm_add_epi16(pa, pb);
+        pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+        pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+        pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+        const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i takeA = _mm_cmpeq_epi16(least, pa), takeB = _mm_cmpeq_epi16(least, pb);
+        const __m128i bOrC = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, corner));
+        const __m128i nearest = _mm_or_si128(_mm_and_si128(takeA, left), _mm_andnot_si128(takeA, bOrC));
+        const __m128i sum = _mm_add_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), _mm_packus_epi16(nearest, zero));
+        bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+        memcpy(line + x, &bytes, kPixel);
+        left = _mm_unpacklo_epi8(sum, zero);
+        corner = b;
+    }
+}
+
+// Asked while the module starts: the processor's features are read first.
+bool HasSse2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+}
+const bool kHasSse2 = HasSse2();
+#endif
+
+// Undoes one row's filter in place, one loop per filter, the pixel's width
+// known to the compiler; false for an unknown filter. above is the row
+// before, already unfiltered (zeros for the first). The filters that look
+// left carry the pixel to the left in locals, channel by channel, so that the
+// channels go on side by side instead of each byte waiting for the one
+// stored just before it.
+template <size_t kPixel>
+bool Unfilter(int filter, std::uint8_t* line, const std::uint8_t* above, size_t stride) {
+    std::uint8_t left[kPixel], corner[kPixel];
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            for (size_t c = 0; c < kPixel; ++c) left[c] = line[c];
+            for (size_t x = kPixel; x < stride; x += kPixel)
+#pragma GCC unroll 4
+                for (size_t c = 0; c < kPixel; ++c) left[c] = line[x + c] = static_cast<std::uint8_t>(line[x + c] + left[c]);
+            return true;
+        case 2: {
+            // Four bytes at a time, the carries kept inside each byte.
+            size_t x = 0;
+            for (; x + 4 <= stride; x += 4) {
+                std::uint32_t here, up;
+                memcpy(&here, line + x, 4);
+                memcpy(&up, above + x, 4);
+                const std::uint32_t sum = ((here & 0x7F7F7F7Fu) + (up & 0x7F7F7F7Fu)) ^ ((here ^ up) & 0x80808080u);
+                memcpy(line + x, &sum, 4);
+            }
+            for (; x < stride; ++x) line[x] = static_cast<std::uint8_t>(line[x] + above[x]);
+            return true;
+        }
+        case 3:
+            for (size_t c = 0; c < kPixel; ++c) left[c] = line[c] = static_cast<std::uint8_t>(line[c] + above[c] / 2);
+            for (size_t x = kPixel; x < stride; x += kPixel)
+#pragma GCC unroll 4
+                for (size_t c = 0; c < kPixel; ++c)
+                    left[c] = line[x + c] = static_cast<std::uint8_t>(line[x + c] + (left[c] + above[x + c]) / 2);
+            return true;
+        case 4:
+#ifdef PNG_SSE2
+            if (kPixel > 1 && kHasSse2) {
+                PaethRowSse2<kPixel>(line, above, stride);
+                return true;
+            }
+#endif
+            for (size_t c = 0; c < kPixel; ++c) {
+                left[c] = line[c] = static_cast<std::uint8_t>(line[c] + above[c]);
+                corner[c] = above[c];
+            }
+            for (size_t x = kPixel; x < stride; x += kPixel)
+#pragma GCC unroll 4
+                for (size_t c = 0; c < kPixel; ++c) {
+                    const std::uint8_t up = above[x + c];
+                    left[c] = line[x + c] = static_cast<std::uint8_t>(line[x + c] + Paeth(left[c], up, corner[c]));
+                    corner[c] = up;
+                }
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One decoded pixel: its alpha and colour from the row's bytes.
+template <size_t kPixel>
+inline void ReadPixel(const std::uint8_t* p, std::uint32_t& alpha, std::uint32_t& r, std::uint32_t& g,
+                      std::uint32_t& b) {
+    r = p[0];
+    g = kPixel >= 3 ? p[1] : p[0];
+    b = kPixel >= 3 ? p[2] : p[0];
+    alpha = kPixel == 2 || kPixel == 4 ? p[kPixel - 1] : 0xFF;
+}
+
+// Unfilters the image row by row and brings it to side / factor pixels as it
+// goes: each target pixel averages its factor x factor square of the image
+// (the same average Resample takes), so no raster of the full size is made.
+// sums has room for four words per target pixel of a row; zero for a row.
+template <size_t kPixel>
+bool Develop(std::uint8_t* data, std::uint32_t side, std::uint32_t factor, const std::uint8_t* zero,
+             std::uint32_t* sums, Raster& raster) {
+    const size_t stride = side * kPixel;
+    const std::uint32_t size = side / factor, area = factor * factor;
+    raster.size = static_cast<int>(size);
+    raster.alpha = true;
+    raster.colour.resize(static_cast<size_t>(size) * size);
+    raster.mask.resize(static_cast<size_t>(size) * size);
+    // Per target pixel of the row under way: alpha, then each channel times alpha.
+    memset(sums, 0, size * 4 * sizeof(*sums));
+    const std::uint8_t* above = zero;
+    for (std::uint32_t y = 0; y < side; ++y) {
+        std::uint8_t* line = data + y * (stride + 1) + 1;
+        if (!Unfilter<kPixel>(line[-1], line, above, stride)) return false;
+        above = line;
+        std::uint32_t* colour = &raster.colour[static_cast<size_t>(y / factor) * size];
+        std::uint8_t* mask = &raster.mask[static_cast<size_t>(y / factor) * size];
+        if (factor == 1) {
+            for (std::uint32_t x = 0; x < side; ++x) {
+                std::uint32_t alpha, r, g, b;
+                ReadPixel<kPixel>(line + x * kPixel, alpha, r, g, b);
+                colour[x] = alpha << 24 | r << 16 | g << 8 | b;
+                mask[x] = alpha == 0;
+            }
+            continue;
+        }
+        const std::uint8_t* p = line;
+        for (std::uint32_t tx = 0; tx < size; ++tx) {
+            // In locals: the row's bytes could alias the sums for all the compiler knows.
+            std::uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (std::uint32_t n = 0; n < factor; ++n, p += kPixel) {
+                std::uint32_t alpha, r, g, b;
+                ReadPixel<kPixel>(p, alpha, r, g, b);
+                sa += alpha;
+                sr += r * alpha;
+                sg += g * alpha;
+                sb += b * alpha;
+            }
+            std::uint32_t* sum = sums + tx * 4;
+            sum[0] += sa;
+            sum[1] += sr;
+            sum[2] += sg;
+            sum[3] += sb;
+        }
+        if ((y + 1) % factor) continue;
+        for (std::uint32_t tx = 0; tx < size; ++tx) {
+            std::uint32_t* sum = sums + tx * 4;
+            colour[tx] = AreaAverage(sum[0], sum[1], sum[2], sum[3], area);
+            mask[tx] = (colour[tx] >> 24) == 0;
+            sum[0] = sum[1] = sum[2] = sum[3] = 0;
         }
     }
     return true;
@@ -75,19 +226,22 @@ bool IsPng(const std::uint8_t* bytes, size_t length) {
     return length >= sizeof(kSignature) && memcmp(bytes, kSignature, sizeof(kSignature)) == 0;
 }
 
-bool DecodePng(const std::uint8_t* bytes, size_t length, Raster& raster) {
+bool PngDecoder::Decode(const std::uint8_t* bytes, size_t length, int size, Raster& raster) {
     if (!IsPng(bytes, length)) return false;
     std::uint32_t width = 0, height = 0;
     int colourType = -1;
-    std::vector<std::uint8_t> packed;
+    // The packed data is read where it lies unless it comes in several chunks.
+    const std::uint8_t* packed = nullptr;
+    size_t packedLength = 0;
+    packed_.clear();
     bool header = false;
     for (size_t at = sizeof(kSignature); at + 12 <= length;) {
-        const std::uint32_t size = Read32(bytes + at);
+        const std::uint32_t chunk = Read32(bytes + at);
         const std::uint8_t* type = bytes + at + 4;
         const std::uint8_t* body = bytes + at + 8;
-        if (size > length - at - 12) return false;
+        if (chunk > length - at - 12) return false;
         if (memcmp(type, "IHDR", 4) == 0) {
-            if (size < 13) return false;
+            if (chunk < 13) return false;
             width = Read32(body);
             height = Read32(body + 4);
             const int depth = body[8], compression = body[10], filter = body[11], interlace = body[12];
@@ -97,35 +251,42 @@ bool DecodePng(const std::uint8_t* bytes, size_t length, Raster& raster) {
             if (width == 0 || width != height || width > kLargestSide) return false;
             header = true;
         } else if (memcmp(type, "IDAT", 4) == 0) {
-            packed.insert(packed.end(), body, body + size);
+            if (!packed) {
+                packed = body;
+                packedLength = chunk;
+            } else {
+                if (packed_.empty()) packed_.assign(packed, packed + packedLength);
+                packed_.insert(packed_.end(), body, body + chunk);
+                packed = packed_.data();
+                packedLength = packed_.size();
+            }
         } else if (memcmp(type, "IEND", 4) == 0) {
             break;
         }
-        at += 12 + size;
+        at += 12 + chunk;
     }
-    if (!header || packed.empty()) return false;
+    if (!header || !packed) return false;
     const size_t pixel = PixelBytes(colourType);
-    const bool grey = pixel < 3, alphaByte = pixel == 2 || pixel == 4;
     const size_t stride = width * pixel;
-    std::vector<std::uint8_t> data((stride + 1) * height);
-    uLongf unpacked = static_cast<uLongf>(data.size());
-    if (uncompress(data.data(), &unpacked, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
-        unpacked != data.size())
-        return false;
-    if (!Unfilter(data, height, stride, pixel)) return false;
-    raster.size = static_cast<int>(width);
-    raster.alpha = true;
-    raster.colour.resize(static_cast<size_t>(width) * height);
-    raster.mask.assign(static_cast<size_t>(width) * height, 0);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* line = &data[y * (stride + 1) + 1];
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint8_t* p = line + x * pixel;
-            const std::uint32_t alpha = alphaByte ? p[pixel - 1] : 0xFF;
-            const std::uint32_t r = p[0], g = grey ? p[0] : p[1], b = grey ? p[0] : p[2];
-            raster.colour[y * width + x] = alpha << 24 | r << 16 | g << 8 | b;
-            raster.mask[y * width + x] = alpha == 0;
-        }
+    // Kept from one image to the next: no memory is handed out and cleared
+    // again for every picture of a shelf.
+    data_.resize((stride + 1) * height);
+    if (zero_.size() < stride) zero_.resize(stride, 0);
+    if (!inflater_.Unpack(packed, packedLength, data_.data(), data_.size())) return false;
+    std::uint32_t factor = 1;
+    if (size > 0 && static_cast<std::uint32_t>(size) < width && width % static_cast<std::uint32_t>(size) == 0 &&
+        width / static_cast<std::uint32_t>(size) <= kLargestFactor)
+        factor = width / static_cast<std::uint32_t>(size);
+    sums_.resize(static_cast<size_t>(width / factor) * 4);
+    switch (pixel) {
+        case 1: return Develop<1>(data_.data(), width, factor, zero_.data(), sums_.data(), raster);
+        case 2: return Develop<2>(data_.data(), width, factor, zero_.data(), sums_.data(), raster);
+        case 3: return Develop<3>(data_.data(), width, factor, zero_.data(), sums_.data(), raster);
+        default: return Develop<4>(data_.data(), width, factor, zero_.data(), sums_.data(), raster);
     }
-    return true;
+}
+
+bool DecodePng(const std::uint8_t* bytes, size_t length, Raster& raster) {
+    PngDecoder decoder;
+    return decoder.Decode(bytes, length, 0, raster);
 }

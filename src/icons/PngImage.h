@@ -5,12 +5,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "icons/IconImages.h"
+#include "icons/Inflate.h"
 
 // Whether the bytes start with the PNG signature.
 bool IsPng(const std::uint8_t* bytes, size_t length);
-// An 8-bit grey or RGB PNG, either with alpha or without, non-interlaced and
-// square, as an alpha raster; false
-// for anything else, which the system then decodes.
+
+// Decodes one image after another, keeping its memory from one to the next.
+class PngDecoder {
+public:
+    // An 8-bit grey or RGB PNG, either with alpha or without, non-interlaced
+    // and square, as an alpha raster; false for anything else, which the
+    // system then decodes. When its side is a whole multiple of size, it is
+    // brought to size pixels as it is decoded: exactly what Resample makes of
+    // the full raster, for a fraction of the work. Any other image, or a size
+    // of 0, comes at its own size.
+    bool Decode(const std::uint8_t* bytes, size_t length, int size, Raster& raster);
+
+private:
+    Inflater inflater_;
+    std::vector<std::uint8_t> packed_, data_, zero_;
+    std::vector<std::uint32_t> sums_;
+};
+
+// One image at its own size.
 bool DecodePng(const std::uint8_t* bytes, size_t length, Raster& raster);
