@@ -410,6 +410,73 @@ TEST_F(IconDrag, ADragMovesToEachEndAndTheMiddleWithTheMarkOnTheWay) {
     }
 }
 
+std::string Hex(uint32_t colour) {
+    char text[8];
+    snprintf(text, sizeof(text), "#%06x", static_cast<unsigned>(colour & 0xFFFFFF));
+    return text;
+}
+
+uint32_t ScreenColour(COLORREF colour) {
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+// The mark in the highlight colour with edges in the highlight's text colour
+// stands out from any one colour, the highlight's own too; moving it repaints
+// just the two gaps.
+TEST_F(IconDrag, TheMarkShowsOnEveryStyleAndAMoveOfItRepaintsOnlyTheTwoGaps) {
+    WorkAreaScope area(kScreenAtZero);
+    const uint32_t highlight = ScreenColour(GetSysColor(COLOR_HIGHLIGHT));
+    const uint32_t edge = ScreenColour(GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const struct {
+        const char* what;
+        std::string style;
+    } styles[] = {
+        {"white", "toolbar: Flat Solid\ntoolbar.color: #ffffff\n"},
+        {"black", "toolbar: Flat Solid\ntoolbar.color: #000000\n"},
+        {"the highlight's own colour", "toolbar: Flat Solid\ntoolbar.color: " + Hex(highlight) + "\n"},
+        {"the edges' own colour", "toolbar: Flat Solid\ntoolbar.color: " + Hex(edge) + "\n"},
+        {"a raised gradient", "toolbar: Raised Gradient Vertical\ntoolbar.color: #e8a33d\ntoolbar.colorTo: #16263d\n"},
+    };
+    for (const auto& c : styles) {
+        SCOPED_TRACE(c.what);
+        WriteFileText(HostFolder() + "mark.style", c.style);
+        bbhost::SetStyleFile(HostFolder() + "mark.style");
+        WriteShelves("abcd", "x");
+        Load();
+        ASSERT_EQ(Begin(), 0);
+        HWND panel = Open(1);
+        ASSERT_NE(panel, nullptr);
+        const LPARAM centre = MAKELPARAM(kSpacing + 16, kSpacing + 16);
+        SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+        SendMessageA(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2 * kStep + 1, kSpacing + 16));
+        UpdateWindow(panel);
+        // The gap before cell 2 runs from 70 to 73; the mark reaches a pixel into each cell.
+        Pixels row = Capture(panel, 2 * kStep - 2, kSpacing + 16, 7, 1);
+        Pixels background = Capture(panel, kStep + 1, 1, 1, 1);  // an unmarked gap, at the margin
+        ASSERT_EQ(row.size(), 7u);
+        ASSERT_EQ(background.size(), 1u);
+        EXPECT_EQ(row[1], edge);
+        EXPECT_EQ(row[2], highlight);
+        EXPECT_EQ(row[4], highlight);
+        EXPECT_EQ(row[5], edge);
+        EXPECT_TRUE(row[2] != background[0] || row[1] != background[0]) << "the mark differs from the panel";
+
+        SendMessageA(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(3 * kStep + 1, kSpacing + 16));
+        RECT box = {};
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(GetUpdateRgn(panel, region, FALSE), ERROR);
+        GetRgnBox(region, &box);
+        const bool between = PtInRegion(region, 2 * kStep + 16, kSpacing + 16) != FALSE;
+        DeleteObject(region);
+        EXPECT_EQ(Rect(box), Rect({2 * kStep - 1, 0, 3 * kStep + kSpacing + 1, 38})) << "the old and the new mark";
+        EXPECT_FALSE(between) << "and not the cell between them";
+        SendMessageA(panel, WM_CANCELMODE, 0, 0);
+        EXPECT_EQ(GetCapture(), nullptr);
+        End();
+        Unload();
+    }
+}
+
 TEST_F(IconDrag, EscALostMouseAndAReleaseOutsideWriteNothing) {
     WorkAreaScope area(kScreenAtZero);
     ASSERT_NO_FATAL_FAILURE(Start("abc", "x"));
