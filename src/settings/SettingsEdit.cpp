@@ -11,6 +11,9 @@
 namespace {
 
 constexpr char kTemporaryPrefix[] = "trk";
+// Names already taken beside the file (left by a crash, or another writer's)
+// are passed over this many times before the rewrite gives up.
+constexpr int kTemporaryAttempts = 100;
 
 class FileHandle {
 public:
@@ -78,6 +81,27 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
+// A new file beside the settings file, under a name no other file has: made
+// with CREATE_NEW, so that two writers never share one. (GetTempFileName
+// would make and close the file first: a second create for every rewrite.)
+HANDLE CreateTemporaryIn(const char* folder, char (&temporary)[MAX_PATH], DWORD& code) {
+    static LONG made = 0;
+    const unsigned long process = GetCurrentProcessId();
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        const unsigned long number = static_cast<unsigned long>(InterlockedIncrement(&made));
+        const int length = snprintf(temporary, MAX_PATH, "%s%s%lx-%lx.tmp", folder, kTemporaryPrefix, process, number);
+        if (length < 0 || length >= MAX_PATH) {
+            code = ERROR_FILENAME_EXCED_RANGE;
+            return INVALID_HANDLE_VALUE;
+        }
+        HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return file;
+        code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 bool ReadSettingsBytes(const char* path, std::string& bytes, bool& missing, unsigned long* error) {
@@ -109,15 +133,15 @@ bool ReplaceSettingsFile(const char* path, const std::string& bytes, unsigned lo
     if (slash) slash[1] = '\0'; else CopyText(folder, ".\\");
 
     char temporary[MAX_PATH];
-    if (!GetTempFileNameA(folder, kTemporaryPrefix, 0, temporary)) {
-        Report(error, GetLastError());
-        return false;
-    }
     DWORD code = 0;
     bool written = false;
     {
-        FileHandle file(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        written = file.Valid() && WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+        FileHandle file(CreateTemporaryIn(folder, temporary, code));
+        if (!file.Valid()) {
+            Report(error, code);
+            return false;
+        }
+        written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
         if (!written) code = GetLastError();
         if (!file.Close() && written) {
             written = false;
