@@ -228,13 +228,16 @@ std::vector<std::string> PictureSources(const IconList& icons, int count) {
 
 }  // namespace
 
-void ShelfPanel::IconMoved(int from, int to) {
+void ShelfPanel::IconMoved(int from, int to, const SettingsLines* lines) {
     CancelDrag();
     std::vector<std::string> sources = PictureSources(icons, iconCount);
     MoveItem(sources, from, to);
     if (keptList) keptList->usable = false;
-    iconCount = LoadIconListFromFile(plugin->settingsPath, shelfNumber, icons);
-    ResizeInPlace();
+    iconCount = lines ? LoadIconListFromLines(*lines, shelfNumber, icons)
+                      : LoadIconListFromFile(plugin->settingsPath, shelfNumber, icons);
+    // The same number of icons needs no new size: only a file changed
+    // otherwise meanwhile can give another.
+    if (iconCount != static_cast<int>(sources.size())) ResizeInPlace();
     // The pictures held are those of the same icons in another order, unless
     // the file changed otherwise meanwhile: then they are taken anew.
     if (supply_ && static_cast<int>(pictures_.size()) == iconCount && PictureSources(icons, iconCount) == sources) {

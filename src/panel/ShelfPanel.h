@@ -56,7 +56,8 @@ public:
     // The file now holds the icon at from at to, by this shelf's own move:
     // the list is read again and the pictures already held follow their
     // icons, and so does the keyboard focus.
-    void IconMoved(int from, int to);
+    // lines, when given, are what the file now holds.
+    void IconMoved(int from, int to, const SettingsLines* lines = nullptr);
     // Opens the icon editor for the icon at position; while it is open the
     // panel stays, disabled, and another request brings the editor forward.
     void EditIcon(int position);

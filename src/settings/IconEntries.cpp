@@ -110,7 +110,10 @@ bool HasIconKey(const char* path, int shelf, int iconNumber) {
 int LoadIconListFromFile(const char* path, int shelf, IconList& list) {
     std::string bytes;
     if (!ReadFileBytes(path, bytes)) return LoadIconList(path, shelf, list);
-    const SettingsLines lines = SplitLines(bytes);
+    return LoadIconListFromLines(SplitLines(bytes), shelf, list);
+}
+
+int LoadIconListFromLines(const SettingsLines& lines, int shelf, IconList& list) {
     const int count =
         CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
     list.Clear();

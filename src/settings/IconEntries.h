@@ -40,6 +40,8 @@ bool HasIconKey(const char* settingsPath, int shelf, int iconNumber);
 // values: after the plugin's own change, instead of a host read per key.
 // Falls back to LoadIconList when the file cannot be read.
 int LoadIconListFromFile(const char* settingsPath, int shelf, IconList& list);
+// The same from lines the plugin has just written, without reading them again.
+int LoadIconListFromLines(const SettingsLines& lines, int shelf, IconList& list);
 // Removes the icon at position (one of the iconCount shown) and moves every
 // icon behind it one number down, in one rewrite of the file, counting the
 // icons in the file as it is now; on failure the file is as it was.

@@ -88,13 +88,17 @@ int CountShelves(PluginState& plugin) {
     return CountNumberedKeys(plugin.settingsPath, [](int n) { return std::string(KeyText(kShelfXKey, n)); });
 }
 
+bool ShelfPositionMissing(const char* path, int shelf) {
+    // No value holds a line break, so this default tells a missing key.
+    static const char kMissing[] = "\n";
+    return strcmp(ReadString(path, KeyText(kShelfXKey, shelf), kMissing), kMissing) == 0;
+}
+
 bool PrepareShelfChange(const char* path, int shelf, int x, int y) {
     if (!path || !*path) return false;
     DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    // No value holds a line break, so this default tells a missing key.
-    static const char kMissing[] = "\n";
-    if (strcmp(ReadString(path, KeyText(kShelfXKey, shelf), kMissing), kMissing) == 0) {
+    if (ShelfPositionMissing(path, shelf)) {
         WriteInt(path, KeyText(kShelfXKey, shelf), x);
         WriteInt(path, KeyText(kShelfYKey, shelf), y);
     }

@@ -43,6 +43,8 @@ ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf);
 // deleted or emptied while running), its x and y are written first, so that
 // the next start shows the shelf that was changed.
 bool PrepareShelfChange(const char* path, int shelf, int x, int y);
+// Whether PrepareShelfChange would write the shelf's position.
+bool ShelfPositionMissing(const char* path, int shelf);
 
 // Rewrites the file without every line in which text occurs, every other
 // line kept byte for byte. The new content replaces the file in one step; on

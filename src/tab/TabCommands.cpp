@@ -252,30 +252,39 @@ struct TabCommands {
     }
 
     // The icons are counted in the file as it is now, open panel or not, so
-    // that a script can move them in a closed shelf too; a move out of range
-    // writes nothing, not even the shelf's position.
-    static bool IconsNow(const ShelfTab& tab, int shelf, int& count) {
-        return CountIconsNow(tab.plugin->settingsPath, shelf, count);
+    // that a script can move them in a closed shelf too; the edit counts them
+    // in the lines it edits. A move out of range writes nothing, not even the
+    // shelf's position: where that would be written, the range is checked first.
+    static bool InRange(const ShelfTab& tab, int shelf, int position, int extra) {
+        if (!ShelfPositionMissing(tab.plugin->settingsPath, tab.shelfNumber)) return true;
+        int count = 0;
+        return CountIconsNow(tab.plugin->settingsPath, shelf, count) && position < count + extra;
     }
 
     // @TuckrackIconMove <shelf> <from> <to>: the icon at from goes to to.
+    // The panel takes the list from the lines written, without reading them again.
     static void MoveIcon(ShelfTab& tab, const int* numbers) {
         const int from = numbers[0], to = numbers[1];
-        int count = 0;
-        if (from < 0 || to < 0 || from == to || !IconsNow(tab, tab.shelfNumber, count)) return;
-        if (from >= count || to >= count || !tab.PrepareChange()) return;
-        if (EditIcons(tab, MoveIconEdit(tab.shelfNumber, from, to)) != EditResult::Written) return;
-        if (tab.panel) tab.panel->IconMoved(from, to);
+        const int shelf = tab.shelfNumber;
+        if (from < 0 || to < 0 || from == to || !InRange(tab, shelf, from > to ? from : to, 0)) return;
+        if (!tab.PrepareChange()) return;
+        SettingsLines written;
+        const auto move = MoveIconEdit(shelf, from, to);
+        const auto keep = [&](SettingsLines& lines) {
+            if (!move(lines)) return false;
+            written = lines;
+            return true;
+        };
+        if (EditIcons(tab, keep) != EditResult::Written) return;
+        if (tab.panel) tab.panel->IconMoved(from, to, &written);
     }
 
     // @TuckrackIconMoveToShelf <shelf> <from> <otherShelf> <to>: the icon at
     // from goes to the other shelf at to, which may be its count (the end).
     static void MoveIconToShelf(ShelfTab& tab, const int* numbers) {
         const int from = numbers[0], other = numbers[1], to = numbers[2];
-        int count = 0, otherCount = 0;
         if (from < 0 || to < 0 || other < 1 || other > tab.plugin->shelfCount || other == tab.shelfNumber) return;
-        if (!IconsNow(tab, tab.shelfNumber, count) || !IconsNow(tab, other, otherCount)) return;
-        if (from >= count || to > otherCount || !tab.PrepareChange()) return;
+        if (!InRange(tab, tab.shelfNumber, from, 0) || !InRange(tab, other, to, 1) || !tab.PrepareChange()) return;
         if (EditIcons(tab, MoveIconToShelfEdit(tab.shelfNumber, from, other, to)) != EditResult::Written) return;
         // Both shelves' panels show the file at once, as a reload would;
         // without the watch only this tab's own panel can.

@@ -247,6 +247,27 @@ TEST_F(IconMove, BadArgumentsChangeNothingAndRepaintNothing) {
     EXPECT_EQ(NamesPainted(panel), "abc");
 }
 
+// A shelf whose position the file lost writes it before a change, but a
+// move that is refused writes nothing at all.
+TEST_F(IconMove, ARefusedMoveWritesNotEvenALostPosition) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start("abc", "x"));
+    std::string text = ReadFileText(ModuleSettings());
+    for (const char* key : {"tuckrack.shelf1.x: 0\r\n", "tuckrack.shelf2.x: 0\r\n"}) text.erase(text.find(key), strlen(key));
+    WriteFileText(ModuleSettings(), text);
+    for (const char* command : {"@TuckrackIconMove 1 0 3", "@TuckrackIconMove 1 3 0", "@TuckrackIconMoveToShelf 1 3 2 0",
+                                "@TuckrackIconMoveToShelf 1 0 2 2", "@TuckrackIconMoveToShelf 2 1 1 0"}) {
+        bbhost::Broadcast(command);
+        EXPECT_EQ(ReadFileText(ModuleSettings()), text) << command;
+    }
+    bbhost::Broadcast("@TuckrackIconMove 1 0 2");
+    EXPECT_EQ(NamesInFile(1), "bca");
+    EXPECT_NE(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), "(none)") << "a move that is made writes it";
+    bbhost::Broadcast("@TuckrackIconMoveToShelf 2 0 1 3");
+    EXPECT_EQ(NamesInFile(1), "bcax");
+    EXPECT_NE(FileValue(ModuleSettings(), "tuckrack.shelf2.x:"), "(none)");
+}
+
 TEST_F(IconMove, ToAnotherShelfMovesAllItsKeysAndBothPanelsShowIt) {
     WorkAreaScope area(kScreenAtZero);
     ASSERT_NO_FATAL_FAILURE(StartBothOpen("abcd", "xy"));
