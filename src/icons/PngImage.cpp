@@ -15,19 +15,64 @@ const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}
 constexpr std::uint32_t kLargestSide = 1024;
 constexpr int kGrey = 0;
 constexpr int kRgb = 2;
+constexpr int kPalette = 3;
 constexpr int kGreyAlpha = 4;
 constexpr int kRgba = 6;
+constexpr size_t kPaletteSize = 256;
 // Past this factor the sums of a shrunk pixel could overflow 32 bits.
 constexpr std::uint32_t kLargestFactor = 64;
 
-// Bytes per pixel of the colour types read here; 0 for the others.
-size_t PixelBytes(int colourType) {
+// Samples per pixel of a colour type; 0 for one that does not exist.
+unsigned Channels(int colourType) {
     switch (colourType) {
         case kGrey: return 1;
+        case kPalette: return 1;
         case kGreyAlpha: return 2;
         case kRgb: return 3;
         case kRgba: return 4;
         default: return 0;
+    }
+}
+
+// The bit depths read here: 8 bits for every type, and the fewer that grey
+// and palette images may have. Sixteen-bit images go to the system.
+bool DepthRead(int colourType, unsigned depth) {
+    if (depth == 8) return Channels(colourType) != 0;
+    return (colourType == kGrey || colourType == kPalette) && (depth == 1 || depth == 2 || depth == 4);
+}
+
+// How the rows of an image that is not plain 8-bit grey, grey and alpha,
+// RGB or RGBA become RGBA: palette entries, grey of fewer bits, or a colour
+// that the tRNS chunk makes transparent.
+struct Expansion {
+    int colourType = kGrey;
+    unsigned depth = 8;
+    // RGBA bytes per palette entry; entries the palette lacks are transparent black.
+    std::uint8_t palette[kPaletteSize][4] = {};
+    bool keyed = false;
+    std::uint32_t key[3] = {};  // the transparent grey, or red, green and blue
+};
+
+void ExpandRow(const Expansion& expansion, const std::uint8_t* line, std::uint32_t width, std::uint8_t* rgba) {
+    const unsigned depth = expansion.depth, mask = (1u << depth) - 1;
+    for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
+        if (expansion.colourType == kRgb) {
+            const std::uint8_t* p = line + x * 3;
+            memcpy(rgba, p, 3);
+            const bool key = expansion.keyed && p[0] == expansion.key[0] && p[1] == expansion.key[1] &&
+                             p[2] == expansion.key[2];
+            rgba[3] = key ? 0 : 0xFF;
+            continue;
+        }
+        const size_t bit = static_cast<size_t>(x) * depth;
+        const unsigned sample = (line[bit / 8] >> (8 - depth - bit % 8)) & mask;
+        if (expansion.colourType == kPalette) {
+            memcpy(rgba, expansion.palette[sample], 4);
+            continue;
+        }
+        const std::uint8_t grey = static_cast<std::uint8_t>(sample * 255 / mask);
+        rgba[0] = rgba[1] = rgba[2] = grey;
+        rgba[3] = expansion.keyed && sample == expansion.key[0] ? 0 : 0xFF;
     }
 }
 
@@ -164,10 +209,11 @@ inline void ReadPixel(const std::uint8_t* p, std::uint32_t& alpha, std::uint32_t
 // goes: each target pixel averages its factor x factor square of the image
 // (the same average Resample takes), so no raster of the full size is made.
 // sums has room for four words per target pixel of a row; zero for a row.
-template <size_t kPixel>
-bool Develop(std::uint8_t* data, std::uint32_t side, std::uint32_t factor, const std::uint8_t* zero,
-             std::uint32_t* sums, Raster& raster) {
-    const size_t stride = side * kPixel;
+// kFilter is the filters' byte distance, kPixel the bytes a pixel is read
+// from: the row's own, or with an expansion its RGBA copy in expanded.
+template <size_t kFilter, size_t kPixel>
+bool Develop(std::uint8_t* data, std::uint32_t side, size_t stride, std::uint32_t factor, const std::uint8_t* zero,
+             std::uint32_t* sums, const Expansion* expansion, std::uint8_t* expanded, Raster& raster) {
     const std::uint32_t size = side / factor, area = factor * factor;
     raster.size = static_cast<int>(size);
     raster.alpha = true;
@@ -177,9 +223,14 @@ bool Develop(std::uint8_t* data, std::uint32_t side, std::uint32_t factor, const
     memset(sums, 0, size * 4 * sizeof(*sums));
     const std::uint8_t* above = zero;
     for (std::uint32_t y = 0; y < side; ++y) {
-        std::uint8_t* line = data + y * (stride + 1) + 1;
-        if (!Unfilter<kPixel>(line[-1], line, above, stride)) return false;
-        above = line;
+        std::uint8_t* filtered = data + y * (stride + 1) + 1;
+        if (!Unfilter<kFilter>(filtered[-1], filtered, above, stride)) return false;
+        above = filtered;
+        const std::uint8_t* line = filtered;
+        if (expansion) {
+            ExpandRow(*expansion, filtered, side, expanded);
+            line = expanded;
+        }
         std::uint32_t* colour = &raster.colour[static_cast<size_t>(y / factor) * size];
         std::uint8_t* mask = &raster.mask[static_cast<size_t>(y / factor) * size];
         if (factor == 1) {
@@ -229,7 +280,12 @@ bool IsPng(const std::uint8_t* bytes, size_t length) {
 bool PngDecoder::Decode(const std::uint8_t* bytes, size_t length, int size, Raster& raster) {
     if (!IsPng(bytes, length)) return false;
     std::uint32_t width = 0, height = 0;
+    unsigned depth = 0;
     int colourType = -1;
+    Expansion expansion;
+    size_t paletteEntries = 0;
+    const std::uint8_t* transparency = nullptr;
+    size_t transparencyLength = 0;
     // The packed data is read where it lies unless it comes in several chunks.
     const std::uint8_t* packed = nullptr;
     size_t packedLength = 0;
@@ -244,12 +300,21 @@ bool PngDecoder::Decode(const std::uint8_t* bytes, size_t length, int size, Rast
             if (chunk < 13) return false;
             width = Read32(body);
             height = Read32(body + 4);
-            const int depth = body[8], compression = body[10], filter = body[11], interlace = body[12];
+            depth = body[8];
+            const int compression = body[10], filter = body[11], interlace = body[12];
             colourType = body[9];
-            if (depth != 8 || compression != 0 || filter != 0 || interlace != 0) return false;
-            if (PixelBytes(colourType) == 0) return false;
+            if (!DepthRead(colourType, depth) || compression != 0 || filter != 0 || interlace != 0) return false;
             if (width == 0 || width != height || width > kLargestSide) return false;
             header = true;
+        } else if (memcmp(type, "PLTE", 4) == 0) {
+            paletteEntries = chunk / 3 < kPaletteSize ? chunk / 3 : kPaletteSize;
+            for (size_t n = 0; n < paletteEntries; ++n) {
+                memcpy(expansion.palette[n], body + n * 3, 3);
+                expansion.palette[n][3] = 0xFF;
+            }
+        } else if (memcmp(type, "tRNS", 4) == 0) {
+            transparency = body;
+            transparencyLength = chunk;
         } else if (memcmp(type, "IDAT", 4) == 0) {
             if (!packed) {
                 packed = body;
@@ -266,8 +331,25 @@ bool PngDecoder::Decode(const std::uint8_t* bytes, size_t length, int size, Rast
         at += 12 + chunk;
     }
     if (!header || !packed) return false;
-    const size_t pixel = PixelBytes(colourType);
-    const size_t stride = width * pixel;
+    if (colourType == kPalette && paletteEntries == 0) return false;
+    expansion.colourType = colourType;
+    expansion.depth = depth;
+    if (transparency && colourType == kPalette) {
+        for (size_t n = 0; n < transparencyLength && n < paletteEntries; ++n) expansion.palette[n][3] = transparency[n];
+    } else if (transparency && colourType == kGrey && transparencyLength >= 2) {
+        expansion.keyed = true;
+        expansion.key[0] = (transparency[0] << 8 | transparency[1]) & ((1u << depth) - 1);
+    } else if (transparency && colourType == kRgb && transparencyLength >= 6) {
+        // At 8 bits a key past 255 matches no pixel.
+        expansion.keyed = transparency[0] == 0 && transparency[2] == 0 && transparency[4] == 0;
+        expansion.key[0] = transparency[1];
+        expansion.key[1] = transparency[3];
+        expansion.key[2] = transparency[5];
+    }
+    const bool expand = colourType == kPalette || depth != 8 || expansion.keyed;
+    const unsigned bits = Channels(colourType) * depth;
+    const size_t pixel = bits >= 8 ? bits / 8 : 1;
+    const size_t stride = (static_cast<size_t>(width) * bits + 7) / 8;
     // Kept from one image to the next: no memory is handed out and cleared
     // again for every picture of a shelf.
     data_.resize((stride + 1) * height);
@@ -278,11 +360,20 @@ bool PngDecoder::Decode(const std::uint8_t* bytes, size_t length, int size, Rast
         width / static_cast<std::uint32_t>(size) <= kLargestFactor)
         factor = width / static_cast<std::uint32_t>(size);
     sums_.resize(static_cast<size_t>(width / factor) * 4);
+    std::uint8_t* data = data_.data();
+    const std::uint8_t* zero = zero_.data();
+    std::uint32_t* sums = sums_.data();
+    if (expand) {
+        expanded_.resize(static_cast<size_t>(width) * 4);
+        std::uint8_t* rgba = expanded_.data();
+        if (pixel == 3) return Develop<3, 4>(data, width, stride, factor, zero, sums, &expansion, rgba, raster);
+        return Develop<1, 4>(data, width, stride, factor, zero, sums, &expansion, rgba, raster);
+    }
     switch (pixel) {
-        case 1: return Develop<1>(data_.data(), width, factor, zero_.data(), sums_.data(), raster);
-        case 2: return Develop<2>(data_.data(), width, factor, zero_.data(), sums_.data(), raster);
-        case 3: return Develop<3>(data_.data(), width, factor, zero_.data(), sums_.data(), raster);
-        default: return Develop<4>(data_.data(), width, factor, zero_.data(), sums_.data(), raster);
+        case 1: return Develop<1, 1>(data, width, stride, factor, zero, sums, nullptr, nullptr, raster);
+        case 2: return Develop<2, 2>(data, width, stride, factor, zero, sums, nullptr, nullptr, raster);
+        case 3: return Develop<3, 3>(data, width, stride, factor, zero, sums, nullptr, nullptr, raster);
+        default: return Develop<4, 4>(data, width, stride, factor, zero, sums, nullptr, nullptr, raster);
     }
 }
 

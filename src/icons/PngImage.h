@@ -16,9 +16,10 @@ bool IsPng(const std::uint8_t* bytes, size_t length);
 // Decodes one image after another, keeping its memory from one to the next.
 class PngDecoder {
 public:
-    // An 8-bit grey or RGB PNG, either with alpha or without, non-interlaced
-    // and square, as an alpha raster; false for anything else, which the
-    // system then decodes. When its side is a whole multiple of size, it is
+    // A square, non-interlaced PNG of 8-bit samples (grey, RGB, with alpha
+    // or without, or palette) or of 1, 2 or 4-bit grey or palette indices,
+    // with its tRNS transparency, as an alpha raster; false for anything
+    // else (16-bit samples, interlacing), which the system then decodes. When its side is a whole multiple of size, it is
     // brought to size pixels as it is decoded: exactly what Resample makes of
     // the full raster, for a fraction of the work. Any other image, or a size
     // of 0, comes at its own size.
@@ -26,7 +27,7 @@ public:
 
 private:
     Inflater inflater_;
-    std::vector<std::uint8_t> packed_, data_, zero_;
+    std::vector<std::uint8_t> packed_, data_, zero_, expanded_;
     std::vector<std::uint32_t> sums_;
 };
 

@@ -86,21 +86,27 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
 
 void CheckImage(FuzzedDataProvider& input) {
     const std::uint32_t side = input.ConsumeIntegralInRange<std::uint32_t>(1, 64);
-    const std::uint8_t types[] = {0, 2, 4, 6};
-    const std::uint8_t type = types[input.ConsumeIntegralInRange<int>(0, 3)];
-    const size_t pixel = type == 0 ? 1 : type == 4 ? 2 : type == 2 ? 3 : 4;
-    std::vector<std::uint8_t> rows((side * pixel + 1) * side);
+    const std::uint8_t types[] = {0, 2, 3, 4, 6};
+    const std::uint8_t type = types[input.ConsumeIntegralInRange<int>(0, 4)];
+    const std::uint8_t depths[] = {1, 2, 4, 8, 16};
+    const std::uint8_t depth = type == 0 || type == 3 ? depths[input.ConsumeIntegralInRange<int>(0, 4)] : 8;
+    const size_t channels = type == 4 ? 2 : type == 2 ? 3 : type == 6 ? 4 : 1;
+    const size_t stride = (side * channels * depth + 7) / 8;
+    std::vector<std::uint8_t> rows((stride + 1) * side);
     for (size_t y = 0; y < side; ++y) {
         // Mostly real filters, now and then one that does not exist.
-        rows[y * (side * pixel + 1)] = input.ConsumeIntegralInRange<std::uint8_t>(0, 5);
-        for (size_t x = 1; x <= side * pixel; ++x) rows[y * (side * pixel + 1) + x] = input.ConsumeIntegral<std::uint8_t>();
+        rows[y * (stride + 1)] = input.ConsumeIntegralInRange<std::uint8_t>(0, 5);
+        for (size_t x = 1; x <= stride; ++x) rows[y * (stride + 1) + x] = input.ConsumeIntegral<std::uint8_t>();
     }
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
     PutBig32(header, side);
     PutBig32(header, side);
-    header.insert(header.end(), {8, type, 0, 0, 0});
+    header.insert(header.end(), {depth, type, 0, 0, 0});
     Chunk(png, "IHDR", header);
+    // A palette and transparency of any length, or none.
+    if (input.ConsumeBool()) Chunk(png, "PLTE", input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<size_t>(0, 800)));
+    if (input.ConsumeBool()) Chunk(png, "tRNS", input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<size_t>(0, 300)));
     const std::vector<std::uint8_t> packed = Packed(rows, input.ConsumeIntegralInRange<int>(0, 9), Z_DEFAULT_STRATEGY, 8);
     const size_t split = input.ConsumeIntegralInRange<size_t>(0, packed.size());
     Chunk(png, "IDAT", std::vector<std::uint8_t>(packed.begin(), packed.begin() + static_cast<long>(split)));

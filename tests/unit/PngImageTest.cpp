@@ -1,12 +1,14 @@
-// PNG images of large icons: every row filter and colour type decoded to the
-// pixels that were packed, the shrink made while decoding the same as
-// Resample's, and damaged images refused.
+// PNG images of large icons: every row filter, colour type and depth read
+// decoded to the pixels that were packed, transparency keys and palettes
+// with alpha, the shrink made while decoding the same as Resample's, and
+// damaged images refused.
 #include "icons/PngImage.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,8 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
     PutBig32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-// Colour types and their bytes per pixel.
+// Colour types.
 constexpr int kGrey = 0, kRgb = 2, kGreyAlpha = 4, kRgba = 6;
-int PixelBytes(int type) { return type == kGrey ? 1 : type == kGreyAlpha ? 2 : type == kRgb ? 3 : 4; }
 
 // A picture with detail in every channel, transparent and opaque parts, and
 // runs that the packing turns into long copies.
@@ -61,26 +62,27 @@ int PaethOf(int a, int b, int c) {
     return pb <= pc ? b : c;
 }
 
-// Rows filtered with filter (5: each row another, in turn; past 5 a filter
-// that does not exist, the bytes as they are), packed at level
-// (0 stores, 9 packs hardest) with strategy, split into IDAT chunks of at
-// most chunkSize bytes.
-std::vector<std::uint8_t> Png(int side, int type, int filter, int level = 9, int strategy = Z_DEFAULT_STRATEGY,
-                              size_t chunkSize = 1 << 20) {
-    const int pixel = PixelBytes(type);
-    const size_t stride = static_cast<size_t>(side) * pixel;
+// An image of rows as they are stored (depth bits a sample), each filtered
+// with filter (5: each row another, in turn; past 5 a filter that does not
+// exist, the bytes as they are), packed at level (0 stores, 9 packs
+// hardest) with strategy, split into IDAT chunks of at most chunkSize bytes,
+// with more chunks (PLTE, tRNS) before them.
+std::vector<std::uint8_t> PngOf(int side, int type, int depth, const std::vector<std::vector<std::uint8_t>>& stored,
+                                int filter, int level = 9, int strategy = Z_DEFAULT_STRATEGY,
+                                size_t chunkSize = 1 << 20,
+                                const std::vector<std::pair<const char*, std::vector<std::uint8_t>>>& more = {}) {
+    // Bits per pixel: grey and palette one sample, the others more.
+    const int bits = (type == kGreyAlpha ? 2 : type == kRgb ? 3 : type == kRgba ? 4 : 1) * depth;
+    const size_t distance = bits >= 8 ? static_cast<size_t>(bits / 8) : 1;
     std::vector<std::uint8_t> rows;
-    std::vector<std::uint8_t> above(stride, 0), line(stride);
+    std::vector<std::uint8_t> above(stored[0].size(), 0);
     for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const std::vector<std::uint8_t> bytes = Stored(Pixel(x, y), type);
-            std::copy(bytes.begin(), bytes.end(), line.begin() + static_cast<size_t>(x) * pixel);
-        }
+        const std::vector<std::uint8_t>& line = stored[static_cast<size_t>(y)];
         const int rowFilter = filter == 5 ? y % 5 : filter;
         rows.push_back(static_cast<std::uint8_t>(rowFilter));
-        for (size_t x = 0; x < stride; ++x) {
-            const int a = x >= static_cast<size_t>(pixel) ? line[x - pixel] : 0, b = above[x];
-            const int c = x >= static_cast<size_t>(pixel) ? above[x - pixel] : 0;
+        for (size_t x = 0; x < line.size(); ++x) {
+            const int a = x >= distance ? line[x - distance] : 0, b = above[x];
+            const int c = x >= distance ? above[x - distance] : 0;
             const int predicted = rowFilter == 1 ? a : rowFilter == 2 ? b : rowFilter == 3 ? (a + b) / 2
                                 : rowFilter == 4 ? PaethOf(a, b, c) : 0;
             rows.push_back(static_cast<std::uint8_t>(line[x] - predicted));
@@ -102,12 +104,48 @@ std::vector<std::uint8_t> Png(int side, int type, int filter, int level = 9, int
     std::vector<std::uint8_t> header;
     PutBig32(header, static_cast<std::uint32_t>(side));
     PutBig32(header, static_cast<std::uint32_t>(side));
-    header.insert(header.end(), {8, static_cast<std::uint8_t>(type), 0, 0, 0});
+    header.insert(header.end(), {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(type), 0, 0, 0});
     Chunk(out, "IHDR", header);
+    for (const auto& chunk : more) Chunk(out, chunk.first, chunk.second);
     for (size_t at = 0; at < packed.size(); at += chunkSize)
         Chunk(out, "IDAT", std::vector<std::uint8_t>(packed.begin() + at, packed.begin() + std::min(packed.size(), at + chunkSize)));
     Chunk(out, "IEND", {});
     return out;
+}
+
+// Pixel()'s picture as an 8-bit image of the colour type.
+std::vector<std::uint8_t> Png(int side, int type, int filter, int level = 9, int strategy = Z_DEFAULT_STRATEGY,
+                              size_t chunkSize = 1 << 20) {
+    std::vector<std::vector<std::uint8_t>> stored(static_cast<size_t>(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const std::vector<std::uint8_t> bytes = Stored(Pixel(x, y), type);
+            stored[static_cast<size_t>(y)].insert(stored[static_cast<size_t>(y)].end(), bytes.begin(), bytes.end());
+        }
+    return PngOf(side, type, 8, stored, filter, level, strategy, chunkSize);
+}
+
+// Samples of depth bits, packed into rows the way PNG packs them.
+std::vector<std::vector<std::uint8_t>> PackedSamples(int side, int depth, unsigned (*sample)(int x, int y)) {
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<size_t>(side),
+                                                std::vector<std::uint8_t>((static_cast<size_t>(side) * depth + 7) / 8));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const size_t bit = static_cast<size_t>(x) * depth;
+            rows[static_cast<size_t>(y)][bit / 8] |= static_cast<std::uint8_t>(sample(x, y) << (8 - depth - bit % 8));
+        }
+    return rows;
+}
+
+int Mismatches(const Raster& raster, int side, const std::function<std::uint32_t(int, int)>& expected) {
+    int wrong = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const size_t at = static_cast<size_t>(y) * side + x;
+            const std::uint32_t pixel = expected(x, y);
+            if (raster.colour[at] != pixel || raster.mask[at] != ((pixel >> 24) == 0)) ++wrong;
+        }
+    return wrong;
 }
 
 TEST(PngImage, DecodesEveryFilterAndColourTypeToThePixelsPacked) {
@@ -135,15 +173,61 @@ TEST(PngImage, DecodesEveryFilterAndColourTypeToThePixelsPacked) {
                 ASSERT_TRUE(decoder.Decode(png.data(), png.size(), 0, raster)) << what;
                 ASSERT_EQ(raster.size, side) << what;
                 EXPECT_TRUE(raster.alpha) << what;
-                int wrong = 0;
-                for (int y = 0; y < side; ++y)
-                    for (int x = 0; x < side; ++x) {
-                        const std::uint32_t expected = ReadBack(Pixel(x, y), type);
-                        const size_t at = static_cast<size_t>(y) * side + x;
-                        if (raster.colour[at] != expected || raster.mask[at] != ((expected >> 24) == 0)) ++wrong;
-                    }
-                EXPECT_EQ(wrong, 0) << what;
+                EXPECT_EQ(Mismatches(raster, side, [type](int x, int y) { return ReadBack(Pixel(x, y), type); }), 0)
+                    << what;
             }
+}
+
+TEST(PngImage, DecodesPalettesFewerBitsAndTransparentColours) {
+    const int side = 40;
+    // Sixteen entries, the first ten given an alpha by tRNS, the rest opaque.
+    std::vector<std::uint8_t> palette, alphas;
+    for (int n = 0; n < 16; ++n) palette.insert(palette.end(), {static_cast<std::uint8_t>(n * 16), 0x40, static_cast<std::uint8_t>(255 - n * 9)});
+    for (int n = 0; n < 10; ++n) alphas.push_back(static_cast<std::uint8_t>(n * 25));
+    const auto entry = [&](unsigned n) {
+        const std::uint32_t alpha = n < 10 ? alphas[n] : 0xFF;
+        return alpha << 24 | static_cast<std::uint32_t>(palette[n * 3]) << 16 | palette[n * 3 + 1] << 8 |
+               palette[n * 3 + 2];
+    };
+    PngDecoder decoder;
+    for (int depth : {1, 2, 4, 8}) {
+        static int bits;
+        bits = depth;
+        const auto index = [](int x, int y) { return static_cast<unsigned>(x + 2 * y) % (bits == 8 ? 16u : 1u << bits); };
+        const std::vector<std::uint8_t> png = PngOf(side, 3, depth, PackedSamples(side, depth, index), 5, 9,
+                                                    Z_DEFAULT_STRATEGY, 1 << 20, {{"PLTE", palette}, {"tRNS", alphas}});
+        Raster raster;
+        ASSERT_TRUE(decoder.Decode(png.data(), png.size(), 0, raster)) << "palette of " << depth << " bits";
+        EXPECT_EQ(Mismatches(raster, side, [&](int x, int y) { return entry(index(x, y)); }), 0)
+            << "palette of " << depth << " bits";
+
+        // Grey of the same depth, the sample 1 made transparent.
+        const unsigned most = (1u << depth) - 1;
+        const std::vector<std::uint8_t> grey = PngOf(side, kGrey, depth, PackedSamples(side, depth, index), 5, 9,
+                                                     Z_DEFAULT_STRATEGY, 1 << 20, {{"tRNS", {0, 1}}});
+        ASSERT_TRUE(decoder.Decode(grey.data(), grey.size(), 0, raster)) << "grey of " << depth << " bits";
+        EXPECT_EQ(Mismatches(raster, side,
+                             [&](int x, int y) {
+                                 const unsigned sample = index(x, y) & most;
+                                 const std::uint32_t level = sample * 255 / most;
+                                 return (sample == 1 ? 0u : 0xFF000000u) | level << 16 | level << 8 | level;
+                             }),
+                  0)
+            << "grey of " << depth << " bits";
+    }
+    // RGB with black as its transparent colour.
+    const std::vector<std::uint8_t> plain = Png(side, kRgb, 5);
+    std::vector<std::uint8_t> keyed(plain.begin(), plain.begin() + 33);
+    Chunk(keyed, "tRNS", {0, 0, 0, 0, 0, 0});
+    keyed.insert(keyed.end(), plain.begin() + 33, plain.end());
+    Raster raster;
+    ASSERT_TRUE(decoder.Decode(keyed.data(), keyed.size(), 0, raster));
+    EXPECT_EQ(Mismatches(raster, side,
+                         [](int x, int y) {
+                             const std::uint32_t rgb = Pixel(x, y) & 0xFFFFFF;
+                             return (rgb == 0 ? 0u : 0xFF000000u) | rgb;
+                         }),
+              0);
 }
 
 TEST(PngImage, ShrinksAsItDecodesExactlyAsResampleShrinks) {
