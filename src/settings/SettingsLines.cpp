@@ -1,11 +1,13 @@
 #include "settings/SettingsLines.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -14,12 +16,15 @@ const char* const kIconKeyNames[kIconKeyCount] = {"command", "params", "image", 
 constexpr char kShelfPrefix[] = "tuckrack.shelf";
 constexpr char kIconPart[] = ".icon";
 
+// Letter case as the C locale knows it: only A to Z have another. Folded
+// here rather than by tolower, which asks the runtime's locale for every byte.
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool EqualIgnoringCase(const std::string& line, size_t at, const char* text) {
     size_t length = strlen(text);
     if (line.size() < at + length) return false;
     for (size_t n = 0; n < length; ++n)
-        if (tolower(static_cast<unsigned char>(line[at + n])) != tolower(static_cast<unsigned char>(text[n])))
-            return false;
+        if (FoldCase(line[at + n]) != FoldCase(text[n])) return false;
     return true;
 }
 
@@ -68,13 +73,14 @@ std::string JoinLines(const SettingsLines& lines) {
 int CountNumberedKeys(const SettingsLines& lines, const std::function<std::string(int)>& keyOf) {
     // Sorted lines answer "does some line begin with this key" with one
     // lookup, which gives the same count as rescanning the file from the top
-    // after every key found.
-    std::set<std::string> sorted(lines.begin(), lines.end());
+    // after every key found. The lines are looked at where they are, not copied.
+    std::vector<std::string_view> sorted(lines.begin(), lines.end());
+    std::sort(sorted.begin(), sorted.end());
     int count = 0;
     for (;;) {
         std::string key = keyOf(count + 1);
         if (key.empty()) break;
-        auto found = sorted.lower_bound(key);
+        auto found = std::lower_bound(sorted.begin(), sorted.end(), std::string_view(key));
         if (found == sorted.end() || found->compare(0, key.size(), key) != 0) break;
         ++count;
     }
