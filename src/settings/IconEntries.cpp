@@ -107,6 +107,12 @@ bool HasIconKey(const char* path, int shelf, int iconNumber) {
     return strcmp(ReadString(path, KeyText(kIconKeys[kCommand], shelf, iconNumber), kMissing), kMissing) != 0;
 }
 
+std::vector<IconTexts> ShelfIconTexts(const SettingsLines& lines, int shelf) {
+    const int count =
+        CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+    return ReadIconTexts(lines, shelf, count);
+}
+
 int LoadIconListFromFile(const char* path, int shelf, IconList& list) {
     std::string bytes;
     if (!ReadFileBytes(path, bytes)) return LoadIconList(path, shelf, list);
@@ -114,11 +120,9 @@ int LoadIconListFromFile(const char* path, int shelf, IconList& list) {
 }
 
 int LoadIconListFromLines(const SettingsLines& lines, int shelf, IconList& list) {
-    const int count =
-        CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
     list.Clear();
     int loaded = 0;
-    for (const IconTexts& icon : ReadIconTexts(lines, shelf, count)) {
+    for (const IconTexts& icon : ShelfIconTexts(lines, shelf)) {
         char copies[kIconKeyCount][kPathSize];
         for (int key = 0; key < kIconKeyCount; ++key) CopyText(copies[key], icon[key].c_str());
         if (list.Append(copies[0], copies[1], copies[2], copies[3], copies[4])) ++loaded;
@@ -126,17 +130,41 @@ int LoadIconListFromLines(const SettingsLines& lines, int shelf, IconList& list)
     return loaded;
 }
 
+int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vector<bool>& changed) {
+    changed.assign(texts.size(), false);
+    IconEntry** link = &list.head;
+    int count = 0;
+    for (const IconTexts& icon : texts) {
+        const IconEntry wanted(icon[0].c_str(), icon[1].c_str(), icon[2].c_str(), icon[3].c_str(),
+                               icon[4].c_str());
+        if (!*link) {
+            if (!list.Append(wanted.command, wanted.params, wanted.image, wanted.rollover, wanted.tooltip)) return -1;
+            changed[count] = true;
+        } else if (!(*link)->SameTexts(wanted)) {
+            (*link)->TakeTexts(wanted);
+            changed[count] = true;
+        }
+        link = &(*link)->next;
+        ++count;
+    }
+    list.Truncate(count);
+    return count;
+}
+
 // One rewrite of the file: the deleted icon's lines go and the icons
 // behind it are renumbered in place. The icons are counted in the same lines
 // that are edited, so the renumbering follows the file as it is now.
-EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCount, unsigned long* error) {
+EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCount, unsigned long* error,
+                          std::vector<IconTexts>* shown) {
     if (position < 0 || position >= iconCount) return EditResult::Unchanged;
     return EditSettingsFile(
         path,
-        [shelf, position](SettingsLines& lines) {
+        [shelf, position, shown](SettingsLines& lines) {
             int last = CountNumberedKeys(
                 lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
-            return DeleteIconLines(lines, shelf, position + 1, last);
+            if (!DeleteIconLines(lines, shelf, position + 1, last)) return false;
+            if (shown) *shown = ShelfIconTexts(lines, shelf);
+            return true;
         },
         error);
 }

@@ -42,11 +42,20 @@ bool HasIconKey(const char* settingsPath, int shelf, int iconNumber);
 int LoadIconListFromFile(const char* settingsPath, int shelf, IconList& list);
 // The same from lines the plugin has just written, without reading them again.
 int LoadIconListFromLines(const SettingsLines& lines, int shelf, IconList& list);
+// The texts of the shelf's icons in these lines, counted and read as
+// LoadIconListFromFile counts and reads them.
+std::vector<IconTexts> ShelfIconTexts(const SettingsLines& lines, int shelf);
+// Makes the list hold the icons of texts, as LoadIconListFromFile would load
+// them, keeping every entry that already holds its texts; changed[n] tells an
+// entry that is new or now holds other texts. The answer is the number of
+// entries, or -1 when memory ran out (the list is then partly updated).
+int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vector<bool>& changed);
 // Removes the icon at position (one of the iconCount shown) and moves every
 // icon behind it one number down, in one rewrite of the file, counting the
-// icons in the file as it is now; on failure the file is as it was.
+// icons in the file as it is now; on failure the file is as it was. When it
+// wrote, shown (if given) holds the shelf's icons as the file now holds them.
 EditResult DeleteIconKeys(const char* settingsPath, int shelf, int position, int iconCount,
-                          unsigned long* error = nullptr);
+                          unsigned long* error = nullptr, std::vector<IconTexts>* shown = nullptr);
 // The edits of a move, for one rewrite of the file (ChangeJournal::Edit).
 // Each counts the icons in the lines it edits, so positions name the icons
 // of the file as it is now; a position out of range edits nothing. Positions

@@ -16,6 +16,20 @@ IconEntry::IconEntry(const char* commandText, const char* paramsText, const char
     }
 }
 
+bool IconEntry::SameTexts(const IconEntry& other) const {
+    return strcmp(command, other.command) == 0 && strcmp(params, other.params) == 0 &&
+           strcmp(image, other.image) == 0 && strcmp(rollover, other.rollover) == 0 &&
+           strcmp(tooltip, other.tooltip) == 0;
+}
+
+void IconEntry::TakeTexts(const IconEntry& other) {
+    memcpy(command, other.command, sizeof(command));
+    memcpy(params, other.params, sizeof(params));
+    memcpy(image, other.image, sizeof(image));
+    memcpy(rollover, other.rollover, sizeof(rollover));
+    memcpy(tooltip, other.tooltip, sizeof(tooltip));
+}
+
 bool IconList::Append(const char* command, const char* params, const char* image, const char* rollover,
                       const char* tooltip) {
     auto* entry = new (std::nothrow) IconEntry(command, params, image, rollover, tooltip);
@@ -31,6 +45,28 @@ void IconList::Clear() {
         IconEntry* next = head->next;
         delete head;
         head = next;
+    }
+}
+
+void IconList::RemoveAt(int position) {
+    if (position < 0) return;
+    IconEntry** link = &head;
+    for (; *link && position > 0; --position) link = &(*link)->next;
+    if (!*link) return;
+    IconEntry* removed = *link;
+    *link = removed->next;
+    delete removed;
+}
+
+void IconList::Truncate(int count) {
+    IconEntry** link = &head;
+    for (; *link && count > 0; --count) link = &(*link)->next;
+    IconEntry* rest = *link;
+    *link = nullptr;
+    while (rest) {
+        IconEntry* next = rest->next;
+        delete rest;
+        rest = next;
     }
 }
 

@@ -16,6 +16,11 @@ struct IconEntry {
     // command's file name.
     IconEntry(const char* command, const char* params, const char* image, const char* rollover,
               const char* tooltip);
+
+    // Whether both hold the same five texts, and the other's texts taken over;
+    // the link stays as it is.
+    bool SameTexts(const IconEntry& other) const;
+    void TakeTexts(const IconEntry& other);
 };
 
 class IconList {
@@ -31,6 +36,10 @@ public:
     bool Append(const char* command, const char* params, const char* image, const char* rollover,
                 const char* tooltip);
     void Clear();
+    // Removes the entry at a position; one outside the list changes nothing.
+    void RemoveAt(int position);
+    // Removes every entry from position count on.
+    void Truncate(int count);
     // The entry at a position counted from 0, or null.
     const IconEntry* At(int position) const;
 };
