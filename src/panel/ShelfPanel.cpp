@@ -97,7 +97,7 @@ void ShelfPanel::Destroy() {
     window = nullptr;
     if (tooltip) DestroyWindow(tooltip);
     if (panel) DestroyWindow(panel);
-    toolCount_ = 0;
+    tools_.clear();
     ForgetPictures();
     icons.Clear();
     iconCount = 0;
@@ -187,12 +187,18 @@ void ShelfPanel::LaunchIcon(int position) {
 void ShelfPanel::DeleteIcon(int position) {
     if (position < 0 || position >= iconCount || !PrepareChange()) return;
     unsigned long error = 0;
-    if (DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount, &error) == EditResult::Failed) {
+    std::vector<IconTexts> shown;
+    const EditResult result = DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount, &error, &shown);
+    if (result == EditResult::Failed) {
         ShowErrorBox(*plugin, error);
         return;
     }
-    Reload();
-    FetchPictures();
+    if (result == EditResult::Written) {
+        ShowDeleted(position, shown);
+    } else {
+        Reload();
+        FetchPictures();
+    }
     SyncTools();
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
@@ -306,20 +312,69 @@ void ShelfPanel::EditorClosing(bool byUser) {
 // rather than a host read per key; the texts the tab kept for its next
 // opening are from before the change, so they are let go.
 void ShelfPanel::Reload() {
+    iconCount = LoadIconListFromFile(plugin->settingsPath, shelfNumber, icons);
+    FollowList();
+}
+
+// The rewrite of a delete already holds the new list, so the file is not
+// read again: the entries behind the deleted one move up, and each is
+// compared with what the file now holds. When the file was what the panel
+// showed, nothing else changes; an entry the file holds otherwise (edited
+// behind the panel) is taken from it, and only its picture is fetched.
+void ShelfPanel::ShowDeleted(int position, const std::vector<IconTexts>& texts) {
+    const bool picturesHeld = supply_ && pictures_.size() == static_cast<size_t>(iconCount);
+    icons.RemoveAt(position);
+    if (picturesHeld) DropPicture(static_cast<size_t>(position));
+    std::vector<bool> changed;
+    const int count = UpdateIconList(icons, texts, changed);
+    if (count < 0) {
+        Reload();
+        FetchPictures();
+        return;
+    }
+    iconCount = count;
+    if (!picturesHeld) {
+        FetchPictures();
+    } else {
+        while (pictures_.size() > static_cast<size_t>(iconCount)) DropPicture(pictures_.size() - 1);
+        StampMemo stamps;
+        size_t n = 0;
+        for (const IconEntry* entry = icons.head; entry && n < changed.size(); entry = entry->next, ++n) {
+            if (!changed[n]) continue;
+            std::string key;
+            Picture picture = FetchPicture(*entry, stamps, key);
+            if (n < pictures_.size()) {
+                if (!pictures_[n] && !pictureKeys_[n].empty()) --awaited_;
+                pictures_[n] = std::move(picture);
+                pictureKeys_[n] = std::move(key);
+            } else {
+                pictures_.push_back(std::move(picture));
+                pictureKeys_.push_back(std::move(key));
+            }
+        }
+    }
+    FollowList();
+}
+
+void ShelfPanel::FollowList() {
     // The positions a drag started from may name other icons now.
     CancelDrag();
     if (keptList) keptList->usable = false;
-    iconCount = LoadIconListFromFile(plugin->settingsPath, shelfNumber, icons);
     ResizeInPlace();
     KeepFocusInList();
     if (window) NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // Only the size follows a change of the list: the panel stays where the user
-// saw it until the next opening or a size command places it anew.
+// saw it until the next opening or a size command places it anew, and it
+// takes no activation. A full-width panel keeps its size.
 void ShelfPanel::ResizeInPlace() {
     Layout();
-    if (window) SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    if (!window) return;
+    RECT now = {};
+    GetWindowRect(window, &now);
+    if (now.right - now.left != width || now.bottom - now.top != height)
+        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // A broadcast command shows the module's own icon whatever its image names,
@@ -337,14 +392,26 @@ void ShelfPanel::FetchPictures() {
     int position = 0;
     for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
         std::string key;
-        Picture picture;
-        if (!IsBroadcastCommand(entry->command)) {
-            picture = plugin->pictures->Fetch(*this, entry->image, PictureSize(), stamps, key);
-            if (!picture) ++awaited_;
-        }
+        Picture picture = FetchPicture(*entry, stamps, key);
         pictures_.push_back(std::move(picture));
         pictureKeys_.push_back(std::move(key));
     }
+}
+
+Picture ShelfPanel::FetchPicture(const IconEntry& entry, StampMemo& stamps, std::string& key) {
+    key.clear();
+    if (IsBroadcastCommand(entry.command)) return nullptr;
+    Picture picture = supply_->Fetch(*this, entry.image, PictureSize(), stamps, key);
+    if (!picture) ++awaited_;
+    return picture;
+}
+
+// A picture still on its way is no longer awaited by this slot.
+void ShelfPanel::DropPicture(size_t position) {
+    if (position >= pictures_.size()) return;
+    if (!pictures_[position] && !pictureKeys_[position].empty()) --awaited_;
+    pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(position));
+    pictureKeys_.erase(pictureKeys_.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
 void ShelfPanel::ForgetPictures() {
@@ -400,39 +467,47 @@ bool ShelfPanel::SetCursorForPictures(HWND hwnd, LPARAM lParam) {
 }
 
 // One tool per shown icon, at its cell and with its text; a tool beyond the
-// list is removed. Runs when the list or the layout changes, never on paint.
+// list is removed, and a tool whose cell and text are as they were is left
+// alone. Runs when the list or the layout changes, never on paint.
 void ShelfPanel::SyncTools() {
     if (!tooltipWindow) {
-        toolCount_ = 0;
+        tools_.clear();
         return;
     }
-    int position = 0;
-    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
-        CellOrigin cell = IconCell(position);
+    const int size = Metrics().iconSize;
+    size_t position = 0;
+    for (const IconEntry* entry = icons.head; entry && position < static_cast<size_t>(iconCount);
+         entry = entry->next, ++position) {
+        CellOrigin cell = IconCell(static_cast<int>(position));
+        const RECT rect = {cell.left, cell.top, cell.left + size, cell.top + size};
+        if (position < tools_.size() && EqualRect(&tools_[position].rect, &rect) &&
+            tools_[position].text == entry->tooltip)
+            continue;
         TOOLINFOA tool = {};
         tool.cbSize = kToolInfoSize;
         tool.hwnd = window;
         tool.uId = static_cast<UINT_PTR>(position);
-        const int size = Metrics().iconSize;
-        tool.rect = {cell.left, cell.top, cell.left + size, cell.top + size};
+        tool.rect = rect;
         tool.hinst = plugin->instance;
         tool.lpszText = const_cast<char*>(entry->tooltip);
-        if (position < toolCount_) {
+        if (position < tools_.size()) {
             SendMessageA(tooltipWindow, TTM_SETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool));
+            tools_[position].rect = rect;
+            tools_[position].text = entry->tooltip;
         } else if (SendMessageA(tooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) {
-            toolCount_ = position + 1;
+            tools_.push_back({rect, entry->tooltip});
         } else {
             break;
         }
     }
-    for (int id = position; id < toolCount_; ++id) {
+    for (size_t id = position; id < tools_.size(); ++id) {
         TOOLINFOA tool = {};
         tool.cbSize = kToolInfoSize;
         tool.hwnd = window;
         tool.uId = static_cast<UINT_PTR>(id);
         SendMessageA(tooltipWindow, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    if (toolCount_ > position) toolCount_ = position;
+    if (tools_.size() > position) tools_.resize(position);
 }
 
 LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -543,7 +618,7 @@ void ShelfPanel::WindowDestroyed(HWND hwnd) {
     RemoveSticky(hwnd);
     window = nullptr;
     tooltipWindow = nullptr;
-    toolCount_ = 0;
+    tools_.clear();
     repaintTimer_ = false;
 }
 

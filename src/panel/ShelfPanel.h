@@ -118,9 +118,16 @@ private:
     void WindowDestroyed(HWND window);
     // The list changed in the file: load it again and resize the panel.
     void Reload();
+    // After the panel's own delete of position, texts being what the file now
+    // holds: only the entries, pictures and tools that changed are renewed.
+    void ShowDeleted(int position, const std::vector<IconTexts>& texts);
+    // The panel, its keyboard focus and a screen reader follow a changed list.
+    void FollowList();
     void ResizeInPlace();
     // Pictures for the loaded list: kept ones at once, the rest on their way.
     void FetchPictures();
+    Picture FetchPicture(const IconEntry& entry, StampMemo& stamps, std::string& key);
+    void DropPicture(size_t position);
     void ForgetPictures();
     // The reconfigure: every picture is taken anew.
     void RenewPictures();
@@ -197,8 +204,13 @@ private:
     // once more when the last is in.
     DWORD lastRepaint_ = 0;
     bool repaintTimer_ = false;
-    // Tools 0 .. toolCount_ - 1 are in the tooltip control.
-    int toolCount_ = 0;
+    // Tools 0 .. tools_.size() - 1 are in the tooltip control, with these
+    // rectangles and texts.
+    struct ShownTool {
+        RECT rect;
+        std::string text;
+    };
+    std::vector<ShownTool> tools_;
     // The press on an icon and the drag it became.
     bool pressed_ = false;
     bool dragging_ = false;
