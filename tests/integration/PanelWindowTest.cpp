@@ -355,6 +355,113 @@ TEST_F(PanelWindow, ChoosingDeleteIconRemovesItAndTheShelfShrinksAwayFromItsTab)
     EXPECT_EQ(OpenedFiles(), std::vector<std::string>{"open C:\\c.exe"});
 }
 
+// The tool messages a panel's tooltip control receives while it lives.
+class ToolMessages {
+public:
+    explicit ToolMessages(HWND tooltip) : tooltip_(tooltip) {
+        recorder = this;
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Record, nullptr, GetCurrentThreadId());
+    }
+    ~ToolMessages() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        recorder = nullptr;
+    }
+    ToolMessages(const ToolMessages&) = delete;
+    ToolMessages& operator=(const ToolMessages&) = delete;
+    bool Hooked() const { return hook_ != nullptr; }
+    // "set 2", "add 4", "del 3", in the order they came.
+    const std::vector<std::string>& Seen() const { return seen_; }
+
+private:
+    static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && recorder && call->hwnd == recorder->tooltip_) {
+            const char* what = nullptr;
+            switch (call->message) {
+                case TTM_SETTOOLINFOA: case TTM_SETTOOLINFOW: what = "set"; break;
+                case TTM_ADDTOOLA: case TTM_ADDTOOLW: what = "add"; break;
+                case TTM_DELTOOLA: case TTM_DELTOOLW: what = "del"; break;
+                case TTM_UPDATETIPTEXTA: case TTM_UPDATETIPTEXTW: what = "text"; break;
+                case TTM_NEWTOOLRECTA: case TTM_NEWTOOLRECTW: what = "rect"; break;
+            }
+            if (what) {
+                const auto* tool = reinterpret_cast<const TOOLINFOA*>(call->lParam);
+                recorder->seen_.push_back(std::string(what) + " " + std::to_string(tool ? tool->uId : 0));
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static ToolMessages* recorder;
+    HWND tooltip_;
+    HHOOK hook_ = nullptr;
+    std::vector<std::string> seen_;
+};
+ToolMessages* ToolMessages::recorder = nullptr;
+
+// After a delete the panel shows what the file holds, also when the file was
+// edited behind it and not yet read again; only the tools whose texts changed
+// are touched, and the panel keeps its size when the count stays.
+TEST_F(PanelWindow, ADeleteShowsTheFileAsItIsNowAndTouchesOnlyTheToolsThatChanged) {
+    WorkAreaScope area(kScreenAtZero);
+    const std::vector<Icon> five = {{"C:\\a.exe", "", "", "A"}, {"C:\\b.exe", "", "", "B"},
+                                    {"C:\\c.exe", "", "", "C"}, {"C:\\d.exe", "", "", "D"},
+                                    {"C:\\e.exe", "", "", "E"}};
+    const std::vector<Icon> alike = {{"C:\\a.exe", "", "", "same"}, {"C:\\b.exe", "", "", "same"},
+                                     {"C:\\c.exe", "", "", "same"}};
+    struct Case {
+        const char* what;
+        std::vector<Icon> before;
+        std::vector<Icon> edited;  // written behind the panel just before the delete; empty for none
+        int position;
+        std::vector<std::string> tooltips, commands, messages;
+    };
+    const std::vector<Case> cases = {
+        {"the file as the panel shows it", five, {}, 1, {"A", "C", "D", "E"},
+         {"C:\\a.exe", "C:\\c.exe", "C:\\d.exe", "C:\\e.exe"}, {"set 1", "set 2", "set 3", "del 4"}},
+        {"the last icon", five, {}, 4, {"A", "B", "C", "D"},
+         {"C:\\a.exe", "C:\\b.exe", "C:\\c.exe", "C:\\d.exe"}, {"del 4"}},
+        {"icons with one tooltip", alike, {}, 0, {"same", "same"}, {"C:\\b.exe", "C:\\c.exe"}, {"del 2"}},
+        {"the file edited behind the panel", five,
+         {{"C:\\a.exe", "", "", "A"}, {"C:\\b.exe", "", "", "B"}, {"C:\\c.exe", "", "", "C"},
+          {"C:\\dx.exe", "", "", "Dx"}, {"C:\\e.exe", "", "", "E"}, {"C:\\f.exe", "", "", "F"}},
+         1, {"A", "C", "Dx", "E", "F"}, {"C:\\a.exe", "C:\\c.exe", "C:\\dx.exe", "C:\\e.exe", "C:\\f.exe"},
+         {"set 1", "set 2", "set 3", "set 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLeftShelf(c.before);
+        HWND panel = BeginAndOpen();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(ToolCount(panel), static_cast<int>(c.before.size()));
+        if (!c.edited.empty()) WriteLeftShelf(c.edited);
+        const int width = WindowRect(panel).right - WindowRect(panel).left;
+        {
+            ToolMessages messages(TooltipOf(panel));
+            ASSERT_TRUE(messages.Hooked());
+            bbhost::Broadcast("@TuckrackIconDelete 1 " + std::to_string(c.position));
+            EXPECT_EQ(messages.Seen(), c.messages);
+        }
+        const int shown = static_cast<int>(c.tooltips.size());
+        EXPECT_EQ(WindowRect(panel).right - WindowRect(panel).left,
+                  width + (shown - static_cast<int>(c.before.size())) * kStep);
+        ASSERT_EQ(ToolCount(panel), shown);
+        for (int id = 0; id < shown; ++id) {
+            SCOPED_TRACE("tool " + std::to_string(id));
+            Tool tool = ToolOf(panel, id);
+            ASSERT_TRUE(tool.found);
+            EXPECT_EQ(tool.text, c.tooltips[id]);
+            EXPECT_EQ(Rect(tool.rect), Rect({kSpacing + id * kStep, kSpacing, kSpacing + id * kStep + 32, kSpacing + 32}));
+        }
+        bbhost::ClearRecords();
+        for (int id = 0; id < shown + 1; ++id) Click(panel, RowCell(id));
+        std::vector<std::string> opened;
+        for (const std::string& command : c.commands) opened.push_back("open " + command);
+        EXPECT_EQ(OpenedFiles(), opened) << "each cell launches the icon the file holds there, and none beyond";
+        End();
+        Unload();
+    }
+}
+
 TEST_F(PanelWindow, IconCommandsCompareTheWordAfterIconExactly) {
     WorkAreaScope area(kScreenAtZero);
     WriteLeftShelf(NumberedIcons(2));
