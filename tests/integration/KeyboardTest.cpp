@@ -389,6 +389,29 @@ TEST_F(Keyboard, F2OpensTheEditorForTheFocusedIconAndItAnswersTheKeysAsADialogDo
     EXPECT_EQ(bbhost::GetRecords().executes[0].file, "C:\\apps\\Beta.exe") << "the focus is on the edited icon";
 }
 
+// A panel that shrinks after a delete takes no activation: the window that
+// had the focus keeps it.
+TEST_F(Keyboard, ADeleteLeavesTheFocusWithTheWindowThatHasIt) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    SendMessageA(Tabs()[0], WM_NCLBUTTONUP, HTCAPTION, 0);
+    HWND panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    HWND other = CreateWindowExA(0, "Static", "other", WS_POPUP | WS_VISIBLE, 600, 600, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    SetFocus(other);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other && GetFocus() == other; }));
+    const RECT before = WindowRect(panel);
+    bbhost::Broadcast("@TuckrackIconDelete 1 0");
+    ASSERT_EQ(WindowRect(panel).right - WindowRect(panel).left, before.right - before.left - kStep) << "it shrank";
+    PumpPending();
+    EXPECT_EQ(GetForegroundWindow(), other);
+    EXPECT_EQ(GetFocus(), other);
+    DestroyWindow(other);
+}
+
 TEST_F(Keyboard, TheMarkShowsOnlyInKeyboardModeAndLosingTheFocusEndsIt) {
     WriteShelves(ShelfText(1, "", 300));
     ASSERT_EQ(Begin(), 0);
