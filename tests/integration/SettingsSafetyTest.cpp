@@ -129,8 +129,11 @@ TEST_F(SettingsSafety, HostileDroppedNamesWriteNothingAndTheOthersComeInOrder) {
     EXPECT_EQ(text.find("x.bat"), std::string::npos) << "a long name is never cut";
     EXPECT_EQ(text.find('?'), std::string::npos) << "no name is stored with stand-in characters";
     EXPECT_EQ(ShownIcons(panel), 4);
-    // The folder is cleaned by ANSI names, which this one has none of.
-    DeleteFileW(cjk.c_str());
+    // The folder is cleaned by ANSI names, which this one has none of. The
+    // picture of the short-named icon is read from that file, which cannot be
+    // deleted while it is read: its picture comes first.
+    ASSERT_TRUE(WaitForPictures(panel));
+    EXPECT_TRUE(DeleteFileW(cjk.c_str())) << "error " << GetLastError();
 }
 
 TEST_F(SettingsSafety, AFileDeletedWhileOpenIsNumberedAsItIsNowAndTheNextStartShowsIt) {
