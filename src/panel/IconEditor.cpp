@@ -8,6 +8,7 @@
 
 #include "core/Text.h"
 #include "core/WindowClass.h"
+#include "settings/IconEntries.h"
 
 namespace {
 
@@ -371,8 +372,9 @@ void IconEditor::Accept() {
     Close(true);
 }
 
-// The chosen file goes into the field; a shortcut is followed to its
-// target, as a dropped one is.
+// The chosen file goes into the field. A shortcut chosen for the command is
+// followed to its target, as a dropped one is, and brings its arguments, and
+// its description where the tooltip is empty.
 void IconEditor::BrowseFor(int field, bool image) {
     char path[kPathSize] = {};
     std::string current;
@@ -388,9 +390,20 @@ void IconEditor::BrowseFor(int field, bool image) {
     choice.lpstrFile = path;
     choice.nMaxFile = kPathSize;
     choice.lpstrTitle = image ? "Image" : "Command";
-    choice.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
+    // A shortcut comes back as itself, so that its arguments come too.
+    choice.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT |
+                   OFN_NODEREFERENCELINKS;
     if (!GetOpenFileNameA(&choice)) return;
-    SetField(dialog_, field, path);
+    ShortcutTexts shortcut;
+    const char* dot = strrchr(path, '.');
+    if (!image && dot && _stricmp(dot, ".lnk") == 0 && ResolveShortcut(path, shortcut) && shortcut.target[0]) {
+        SetField(dialog_, field, shortcut.target);
+        if (shortcut.arguments[0]) SetField(dialog_, kParamsField, shortcut.arguments);
+        if (shortcut.description[0] && FieldText(dialog_, kTooltipField).empty())
+            SetField(dialog_, kTooltipField, shortcut.description);
+    } else {
+        SetField(dialog_, field, path);
+    }
     FocusField(dialog_, field);
 }
 
@@ -406,7 +419,12 @@ void IconEditor::PickIcon() {
     SplitImage(image, file, index);
     wchar_t path[MAX_PATH] = {};
     wcsncpy(path, file.c_str(), MAX_PATH - 1);
-    if (!pick(dialog_, path, MAX_PATH, &index)) return;
+    // Cancel answers 0; a picker that could not be shown, -1.
+    const int picked = pick(dialog_, path, MAX_PATH, &index);
+    if (picked < 0)
+        MessageBoxA(dialog_, "The system's icon picker could not be shown. Type the image as file,index instead.",
+                    kCaption, MB_OK | MB_ICONWARNING);
+    if (picked <= 0) return;
     // The picker may name a system file by its variables.
     wchar_t expanded[MAX_PATH] = {};
     DWORD length = ExpandEnvironmentStringsW(path, expanded, MAX_PATH);

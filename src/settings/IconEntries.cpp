@@ -228,7 +228,7 @@ bool WriteDroppedFile(const char* settings, int shelf, const char* path, int ico
     return true;
 }
 
-bool AddShortcutKeys(const char* settings, int shelf, const char* path, int iconNumber) {
+bool ResolveShortcut(const char* path, ShortcutTexts& texts) {
     ComPtr<IShellLinkA> link;
     ComPtr<IPersistFile> file;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out())))
@@ -238,24 +238,24 @@ bool AddShortcutKeys(const char* settings, int shelf, const char* path, int icon
     if (!MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, kPathSize)) return false;
     if (file->Load(widePath, STGM_READ) != S_OK) return false;
 
-    // Each text starts empty, so a call that fails writes nothing of another key's.
-    char text[kPathSize] = {};
+    // Each text starts empty, so a call that fails leaves nothing of another's.
     WIN32_FIND_DATAA found;
-    link->GetPath(text, kPathSize, &found, 0);
-    text[kPathSize - 1] = '\0';
-    KeepOnOneLine(text);
-    WriteString(settings, KeyText(kIconKeys[kCommand], shelf, iconNumber), text);
+    texts = ShortcutTexts();
+    link->GetPath(texts.target, kPathSize, &found, 0);
+    link->GetArguments(texts.arguments, kPathSize);
+    link->GetDescription(texts.description, kPathSize);
+    for (char* text : {texts.target, texts.arguments, texts.description}) {
+        text[kPathSize - 1] = '\0';
+        KeepOnOneLine(text);
+    }
+    return true;
+}
 
-    text[0] = '\0';
-    link->GetArguments(text, kPathSize);
-    text[kPathSize - 1] = '\0';
-    KeepOnOneLine(text);
-    WriteString(settings, KeyText(kIconKeys[kParams], shelf, iconNumber), text);
-
-    text[0] = '\0';
-    link->GetDescription(text, kPathSize);
-    text[kPathSize - 1] = '\0';
-    KeepOnOneLine(text);
-    WriteString(settings, KeyText(kIconKeys[kTooltip], shelf, iconNumber), text);
+bool AddShortcutKeys(const char* settings, int shelf, const char* path, int iconNumber) {
+    ShortcutTexts texts;
+    if (!ResolveShortcut(path, texts)) return false;
+    WriteString(settings, KeyText(kIconKeys[kCommand], shelf, iconNumber), texts.target);
+    WriteString(settings, KeyText(kIconKeys[kParams], shelf, iconNumber), texts.arguments);
+    WriteString(settings, KeyText(kIconKeys[kTooltip], shelf, iconNumber), texts.description);
     return true;
 }

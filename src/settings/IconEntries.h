@@ -76,3 +76,11 @@ EditResult EditIconKeys(const char* settingsPath, int shelf, int position, const
 // arguments and description. Both answer whether they wrote the keys.
 bool WriteDroppedFile(const char* settingsPath, int shelf, const char* path, int iconNumber);
 bool AddShortcutKeys(const char* settingsPath, int shelf, const char* path, int iconNumber);
+// A shortcut's target, arguments and description, each on one line; false
+// when the file is no shortcut that can be read.
+struct ShortcutTexts {
+    char target[kPathSize] = {};
+    char arguments[kPathSize] = {};
+    char description[kPathSize] = {};
+};
+bool ResolveShortcut(const char* path, ShortcutTexts& texts);

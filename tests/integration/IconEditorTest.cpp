@@ -4,6 +4,11 @@
 // staying open while it is open.
 #include "Harness.h"
 #include "IconFiles.h"
+#include "core/Handles.h"
+
+#include <dlgs.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <memory>
 
@@ -19,6 +24,8 @@ constexpr int kCommandField = kEditorCommandField;
 constexpr int kParamsField = kEditorParamsField;
 constexpr int kImageField = kEditorImageField;
 constexpr int kPickIcon = kEditorPickIcon;
+constexpr int kBrowseCommand = 1005;
+constexpr int kBrowseImage = 1006;
 
 constexpr char kShelf[] = "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\ntuckrack.shelf1.maxWidth: false\n";
 
@@ -316,8 +323,28 @@ TEST_F(IconEditorTest, TheEditorGoesWithThePluginAndBadCommandsOpenNothing) {
     EXPECT_FALSE(IsWindow(editor)) << "endPlugin ends the editor with its panel";
 }
 
-// Without the system's picker the button is there but greyed; with it, the
-// button is live. Wine's shell32 has it.
+// The picker's choice, from a timer that runs in its loop: the icon at
+// this place in its list, then OK.
+HWND pickerOwner = nullptr;
+int pickedIcon = 0;
+bool pickerSeen = false;
+
+void CALLBACK AnswerPicker(HWND, UINT, UINT_PTR timer, DWORD) {
+    for (HWND dialog : WindowsOfClass("#32770")) {
+        if (GetWindow(dialog, GW_OWNER) != pickerOwner || !IsWindowVisible(dialog)) continue;
+        HWND list = FindWindowExA(dialog, nullptr, "ListBox", nullptr);
+        if (!list || SendMessageA(list, LB_GETCOUNT, 0, 0) <= pickedIcon) continue;
+        KillTimer(nullptr, timer);
+        pickerSeen = true;
+        SendMessageA(list, LB_SETCURSEL, pickedIcon, 0);
+        SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        return;
+    }
+}
+
+// Without the system's picker the button is there but greyed; with it (Wine's
+// shell32 has it), the icon picked comes back as "file,index", starting from
+// the image's file, and a picker that cannot show itself says so.
 TEST_F(IconEditorTest, ThePickerButtonFollowsTheSystemsPicker) {
     HWND panel = StartAndOpen(std::string(kShelf) + "tuckrack.shelf1.icon1.command: C:\\apps\\a.exe\n");
     ASSERT_NE(panel, nullptr);
@@ -325,7 +352,147 @@ TEST_F(IconEditorTest, ThePickerButtonFollowsTheSystemsPicker) {
     ASSERT_NE(editor, nullptr);
     const bool present = GetProcAddress(GetModuleHandleA("shell32.dll"), MAKEINTRESOURCEA(62)) != nullptr;
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(editor, kPickIcon)) != FALSE, present);
+    if (present) {
+        char system[MAX_PATH] = {};
+        GetSystemDirectoryA(system, MAX_PATH);
+        const std::string shell = std::string(system) + "\\shell32.dll";
+        SetDlgItemTextA(editor, kImageField, (shell + ",1").c_str());
+        pickerOwner = editor;
+        pickedIcon = 3;
+        pickerSeen = false;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerPicker);
+        MessageBoxCatcher boxes;
+        Click(editor, kPickIcon);
+        KillTimer(nullptr, timer);
+        // Wine 8's picker cannot show its dialog: the user is told, and the
+        // field stays as it was.
+        if (pickerSeen) {
+            EXPECT_EQ(_stricmp(Text(editor, kImageField).c_str(), (shell + ",3").c_str()), 0)
+                << Text(editor, kImageField);
+        } else {
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_NE(boxes.Boxes()[0].text.find("icon picker could not be shown"), std::string::npos);
+            EXPECT_EQ(Text(editor, kImageField), shell + ",1");
+        }
+    }
     Click(editor, IDCANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+// A file that cannot be replaced now stays exactly as it was, the user is
+// told, and the editor stays open with the fields as they were typed; once
+// the file is free, OK writes them.
+TEST_F(IconEditorTest, AWriteThatFailsLeavesTheFileAndTheEditorAsTheyWere) {
+    const std::string settings = std::string(kShelf) + "tuckrack.shelf1.icon1.command: C:\\apps\\a.exe\n";
+    HWND panel = StartAndOpen(settings);
+    ASSERT_NE(panel, nullptr);
+    HWND editor = OpenEditor(panel, 0);
+    ASSERT_NE(editor, nullptr);
+    SetDlgItemTextA(editor, kTooltipField, "Ay");
+    HANDLE held = CreateFileA(ModuleSettings().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        MessageBoxCatcher boxes;
+        Click(editor, IDOK);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
+        EXPECT_EQ(boxes.Boxes()[0].text.rfind("Error ", 0), 0u) << boxes.Boxes()[0].text;
+    }
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+    EXPECT_EQ(Editor(), editor) << "the editor stays open";
+    EXPECT_EQ(Text(editor, kTooltipField), "Ay");
+    EXPECT_EQ(FolderEntries(ModuleFolder()), (std::vector<std::string>{"Tuckrack.dll", "Tuckrack.rc"}));
+    Click(editor, IDOK);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(ReadFileText(ModuleSettings()), settings + "tuckrack.shelf1.icon1.tooltip: Ay\n");
+    EXPECT_EQ(ToolText(panel, 0), "Ay");
+}
+
+}  // namespace
+
+namespace {
+
+// What the system's file dialog is answered with, from a timer that runs
+// in its loop: the file typed into its name field, then Open.
+struct FileDialogAnswer {
+    HWND owner = nullptr;
+    std::string file;
+    std::string caption;  // of the dialog, once it was seen
+};
+FileDialogAnswer* fileAnswer = nullptr;
+
+void CALLBACK AnswerFileDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (!fileAnswer) return;
+    for (HWND dialog : WindowsOfClass("#32770")) {
+        if (GetWindow(dialog, GW_OWNER) != fileAnswer->owner || !IsWindowVisible(dialog)) continue;
+        HWND name = GetDlgItem(dialog, edt1);
+        if (!name) name = GetDlgItem(dialog, cmb13);
+        if (!name) continue;
+        KillTimer(nullptr, timer);
+        char caption[64] = {};
+        GetWindowTextA(dialog, caption, sizeof(caption));
+        fileAnswer->caption = caption;
+        SetWindowTextA(name, fileAnswer->file.c_str());
+        SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        return;
+    }
+}
+
+TEST_F(IconEditorTest, BrowsePutsTheChosenFileInItsField) {
+    const std::string tool = Folder() + "tool.exe";
+    const std::string picture = Folder() + "picture.ico";
+    WriteFileText(tool, "MZ");
+    ASSERT_TRUE(WriteBytes(picture, SolidIconFile({32}, 0x22CC22)));
+    HWND panel = StartAndOpen(std::string(kShelf) + "tuckrack.shelf1.icon1.command: C:\\apps\\a.exe\n");
+    ASSERT_NE(panel, nullptr);
+    HWND editor = OpenEditor(panel, 0);
+    ASSERT_NE(editor, nullptr);
+    // A shortcut is followed to its target, as a dropped one is, and brings
+    // its arguments and its description for the empty tooltip.
+    const std::string shortcut = Folder() + "tool.lnk";
+    {
+        ComPtr<IShellLinkA> link;
+        ASSERT_TRUE(SUCCEEDED(
+            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out())));
+        ComPtr<IPersistFile> file;
+        ASSERT_TRUE(link.QueryInterface(IID_IPersistFile, file));
+        link->SetPath(tool.c_str());
+        link->SetArguments("--go");
+        link->SetDescription("The tool");
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, shortcut.c_str(), -1, wide, MAX_PATH);
+        ASSERT_EQ(file->Save(wide, TRUE), S_OK);
+    }
+    const struct {
+        int button, field;
+        std::string file, shown;
+        const char* caption;
+    } cases[] = {
+        {kBrowseCommand, kCommandField, shortcut, tool, "Command"},
+        {kBrowseImage, kImageField, picture, picture, "Image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        FileDialogAnswer answer;
+        answer.owner = editor;
+        answer.file = c.file;
+        fileAnswer = &answer;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerFileDialog);
+        Click(editor, c.button);
+        KillTimer(nullptr, timer);
+        fileAnswer = nullptr;
+        EXPECT_EQ(answer.caption, c.caption) << "the dialog says what it is for";
+        EXPECT_EQ(Text(editor, c.field), c.shown);
+    }
+    EXPECT_EQ(Text(editor, kParamsField), "--go");
+    EXPECT_EQ(Text(editor, kTooltipField), "The tool");
+    Click(editor, IDOK);
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.icon1.command:"), tool);
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.icon1.image:"), picture);
 }
 
 }  // namespace
