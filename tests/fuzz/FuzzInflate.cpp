@@ -17,6 +17,9 @@ namespace {
 // zlib's verdict on the stream's two-byte header.
 bool ZlibTakesHeader(const std::vector<std::uint8_t>& stream) {
     if (stream.size() < 2) return false;
+    // A preset dictionary: PNG never has one, and given the header alone zlib
+    // only waits for the dictionary's number instead of refusing the stream.
+    if (stream[1] & 0x20) return false;
     z_stream z = {};
     if (inflateInit(&z) != Z_OK) return false;
     std::uint8_t header[2] = {stream[0], stream[1]}, out[1];
