@@ -368,7 +368,7 @@ void IconEditor::Accept() {
     // In the order of the keys in the file, so that added lines follow it.
     std::sort(changed.begin(), changed.end(),
               [](const IconValue& a, const IconValue& b) { return a.name < b.name; });
-    if (!changed.empty() && !client_->WriteEdit(dialog_, position_, changed)) return;
+    if (!changed.empty() && !client_->WriteEdit(dialog_, position_, original_, changed)) return;
     Close(true);
 }
 

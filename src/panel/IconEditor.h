@@ -26,9 +26,10 @@ void EditIconLabel(char (&label)[64]);
 
 class EditorClient {
 public:
-    // Writes the values the user changed, in one rewrite, and shows them;
+    // Writes the values the user changed, in one rewrite, and shows them,
+    // while the icon at position still holds the texts the dialog showed;
     // false keeps the dialog open (the write failed, and the user was told).
-    virtual bool WriteEdit(HWND dialog, int position, const std::vector<IconValue>& values) = 0;
+    virtual bool WriteEdit(HWND dialog, int position, const IconTexts& shown, const std::vector<IconValue>& values) = 0;
     // The dialog goes; byUser when OK or Cancel closed it rather than the
     // panel's own end.
     virtual void EditorClosing(bool byUser) = 0;

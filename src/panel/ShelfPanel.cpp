@@ -278,11 +278,14 @@ void ShelfPanel::EditIcon(int position) {
     EnableWindow(window, FALSE);
 }
 
-bool ShelfPanel::WriteEdit(HWND dialog, int position, const std::vector<IconValue>& values) {
+// The edit names its icon by position: when another change moved or
+// changed the icon meanwhile, nothing is written rather than the fields
+// landing on some other icon.
+bool ShelfPanel::WriteEdit(HWND dialog, int position, const IconTexts& shown, const std::vector<IconValue>& values) {
     OwnSettingsWrites own(plugin->settingsWatch);
     PrepareChange();
     unsigned long error = 0;
-    switch (EditIconKeys(plugin->settingsPath, shelfNumber, position, values, plugin->journal, &error)) {
+    switch (EditIconKeys(plugin->settingsPath, shelfNumber, position, values, plugin->journal, &error, &shown)) {
         case EditResult::Failed:
             ShowErrorBox(*plugin, error);
             return false;
@@ -293,9 +296,12 @@ bool ShelfPanel::WriteEdit(HWND dialog, int position, const std::vector<IconValu
             break;
     }
     IconTexts texts;
+    const char* gone = nullptr;
     if (!ReadIconKeys(plugin->settingsPath, shelfNumber, position, texts))
-        MessageBoxA(dialog, "The icon is no longer in the settings file, so nothing was written.", info::kName,
-                    MB_OK | MB_ICONWARNING);
+        gone = "The icon is no longer in the settings file, so nothing was written.";
+    else if (texts != shown)
+        gone = "The icon was changed or moved in the settings file while it was edited, so nothing was written.";
+    if (gone) MessageBoxA(dialog, gone, info::kName, MB_OK | MB_ICONWARNING);
     return true;
 }
 

@@ -113,7 +113,7 @@ private:
     void ShowIconMenuFor(int position);
     void TakeDrop(HDROP drop);
     // The editor's requests.
-    bool WriteEdit(HWND dialog, int position, const std::vector<IconValue>& values) override;
+    bool WriteEdit(HWND dialog, int position, const IconTexts& shown, const std::vector<IconValue>& values) override;
     void EditorClosing(bool byUser) override;
     void WindowDestroyed(HWND window);
     // The list changed in the file: load it again and resize the panel.

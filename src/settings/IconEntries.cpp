@@ -204,12 +204,14 @@ bool ReadIconKeys(const char* path, int shelf, int position, IconTexts& texts) {
 // The icon is looked for in the lines being edited, so an edit never lands
 // on a number the file no longer counts as an icon.
 EditResult EditIconKeys(const char* path, int shelf, int position, const std::vector<IconValue>& values,
-                        ChangeJournal* journal, unsigned long* error) {
+                        ChangeJournal* journal, unsigned long* error, const IconTexts* expected) {
     if (position < 0) return EditResult::Unchanged;
-    auto edit = [shelf, position, &values](SettingsLines& lines) {
+    auto edit = [shelf, position, &values, expected](SettingsLines& lines) {
         int count = CountNumberedKeys(
             lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
-        return position < count && SetIconValues(lines, shelf, position + 1, values);
+        if (position >= count) return false;
+        if (expected && ReadIconTexts(lines, shelf, position + 1)[position] != *expected) return false;
+        return SetIconValues(lines, shelf, position + 1, values);
     };
     if (journal) return journal->Edit(path, kEditIconLabel, edit, error);
     return EditSettingsFile(path, edit, error);

@@ -69,9 +69,11 @@ bool ReadIconKeys(const char* settingsPath, int shelf, int position, IconTexts& 
 // Gives the icon at position the values, in one rewrite of the file that
 // changes only their lines (SetIconValues), remembered by the journal as
 // "Edit Icon" when there is one. Unchanged when the file holds no such icon
-// now or already holds the values; on failure the file is as it was.
+// now, or already holds the values, or, given expected, the icon there now
+// holds other texts than those (it changed or moved since they were read);
+// on failure the file is as it was.
 EditResult EditIconKeys(const char* settingsPath, int shelf, int position, const std::vector<IconValue>& values,
-                        ChangeJournal* journal, unsigned long* error = nullptr);
+                        ChangeJournal* journal, unsigned long* error = nullptr, const IconTexts* expected = nullptr);
 // A dropped file becomes icon iconNumber; a shortcut gives its target,
 // arguments and description. Both answer whether they wrote the keys.
 bool WriteDroppedFile(const char* settingsPath, int shelf, const char* path, int iconNumber);

@@ -496,3 +496,46 @@ TEST_F(IconEditorTest, BrowsePutsTheChosenFileInItsField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edit names its icon by place: when the icon moved, changed or went
+// while the dialog was open, OK writes nothing to whatever icon is there
+// now, and says so.
+TEST_F(IconEditorTest, AnIconThatMovedOrWentMeanwhileGetsNothingWritten) {
+    const std::string settings = std::string(kShelf) + "tuckrack.shelf1.icon1.command: C:\\apps\\a.exe\n" +
+                                 "tuckrack.shelf1.icon2.command: C:\\apps\\b.exe\n";
+    const struct {
+        const char* what;
+        std::string meanwhile;  // a broadcast, or else the file written by hand
+        const char* told;
+    } cases[] = {
+        {"moved", "@TuckrackIconMove 1 0 1", "changed or moved"},
+        {"changed by hand", settings + "tuckrack.shelf1.icon1.params: -x\n", "changed or moved"},
+        {"deleted", "@TuckrackIconDelete 1 1", "no longer in the settings file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND panel = StartAndOpen(settings);
+        ASSERT_NE(panel, nullptr);
+        HWND editor = OpenEditor(panel, c.meanwhile.find("Delete") != std::string::npos ? 1 : 0);
+        ASSERT_NE(editor, nullptr);
+        SetDlgItemTextA(editor, kTooltipField, "Edited");
+        if (c.meanwhile[0] == '@')
+            bbhost::Broadcast(c.meanwhile);
+        else
+            WriteFileText(ModuleSettings(), c.meanwhile);
+        const std::string before = ReadFileText(ModuleSettings());
+        ASSERT_NE(before, settings);
+        MessageBoxCatcher boxes;
+        Click(editor, IDOK);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find(c.told), std::string::npos) << boxes.Boxes()[0].text;
+        EXPECT_EQ(ReadFileText(ModuleSettings()), before) << "nothing written";
+        EXPECT_EQ(Editor(), nullptr);
+        End();
+        Unload();
+    }
+}
+
+}  // namespace
