@@ -108,8 +108,7 @@ bool HasIconKey(const char* path, int shelf, int iconNumber) {
 }
 
 std::vector<IconTexts> ShelfIconTexts(const SettingsLines& lines, int shelf) {
-    const int count =
-        CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+    const int count = CountIconCommands(lines, shelf);
     return ReadIconTexts(lines, shelf, count);
 }
 
@@ -169,24 +168,16 @@ EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCou
         error);
 }
 
-namespace {
-
-int IconsIn(const SettingsLines& lines, int shelf) {
-    return CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
-}
-
-}  // namespace
-
 std::function<bool(SettingsLines& lines)> MoveIconEdit(int shelf, int from, int to) {
     return [shelf, from, to](SettingsLines& lines) {
-        return MoveIconLines(lines, shelf, from + 1, to + 1, IconsIn(lines, shelf));
+        return MoveIconLines(lines, shelf, from + 1, to + 1, CountIconCommands(lines, shelf));
     };
 }
 
 std::function<bool(SettingsLines& lines)> MoveIconToShelfEdit(int shelf, int from, int otherShelf, int to) {
     return [shelf, from, otherShelf, to](SettingsLines& lines) {
-        return MoveIconLinesToShelf(lines, shelf, from + 1, IconsIn(lines, shelf), otherShelf, to + 1,
-                                    IconsIn(lines, otherShelf));
+        return MoveIconLinesToShelf(lines, shelf, from + 1, CountIconCommands(lines, shelf), otherShelf, to + 1,
+                                    CountIconCommands(lines, otherShelf));
     };
 }
 

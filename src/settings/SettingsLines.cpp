@@ -87,6 +87,23 @@ int CountNumberedKeys(const SettingsLines& lines, const std::function<std::strin
     return count;
 }
 
+int CountIconCommands(const SettingsLines& lines, int shelf) {
+    static const char kCommandPart[] = ".command:";
+    const std::string prefix = kShelfPrefix + std::to_string(shelf) + kIconPart;
+    // The run can be no longer than the lines.
+    std::vector<bool> present(lines.size() + 2, false);
+    for (const std::string& line : lines) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        size_t at = prefix.size();
+        int number = 0;
+        if (!ReadKeyNumber(line, at, number) || static_cast<size_t>(number) > lines.size()) continue;
+        if (line.compare(at, sizeof(kCommandPart) - 1, kCommandPart) == 0) present[number] = true;
+    }
+    int count = 0;
+    while (present[count + 1]) ++count;
+    return count;
+}
+
 bool RemoveLines(SettingsLines& lines, const std::function<bool(const std::string& line)>& holds) {
     size_t kept = 0;
     for (size_t n = 0; n < lines.size(); ++n) {

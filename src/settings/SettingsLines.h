@@ -24,6 +24,10 @@ std::string JoinLines(const SettingsLines& lines);
 // of the lines does not matter.
 int CountNumberedKeys(const SettingsLines& lines, const std::function<std::string(int)>& keyOf);
 
+// CountNumberedKeys of the command keys of a shelf's icons
+// ("tuckrack.shelf<shelf>.icon<n>.command:"), in one pass over the lines.
+int CountIconCommands(const SettingsLines& lines, int shelf);
+
 // Removes every line for which holds(line) answers true; false when none did.
 bool RemoveLines(SettingsLines& lines, const std::function<bool(const std::string& line)>& holds);
 

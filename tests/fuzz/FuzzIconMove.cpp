@@ -1,4 +1,5 @@
-// An icon's move over any settings file, within its shelf or to another:
+// An icon's move over any settings file, within its shelf or to another, and
+// the count of a shelf's icons it starts from:
 // every icon reads afterwards exactly the texts it read before, in its new
 // place, keys of no icon become no icon's, every line but the last still
 // ends, and every line of other keys stays as it was, in its order.
@@ -88,6 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes = input.ConsumeBool() ? MakeFile(input) : input.ConsumeRemainingBytesAsString();
 
     const SettingsLines before = SplitLines(bytes);
+    for (int counted : {shelf, otherShelf}) {
+        const int expected = CountNumberedKeys(before, [counted](int n) {
+            return "tuckrack.shelf" + std::to_string(counted) + ".icon" + std::to_string(n) + ".command:";
+        });
+        FUZZ_CHECK(CountIconCommands(before, counted) == expected, "shelf %d counts %d icons, not %d", counted,
+                   CountIconCommands(before, counted), expected);
+    }
     SettingsLines after = before;
     const bool done = across ? MoveIconLinesToShelf(after, shelf, from, last, otherShelf, to, otherLast)
                              : MoveIconLines(after, shelf, from, to, last);

@@ -205,6 +205,30 @@ TEST(SettingsLines, MoveToAnotherShelfRenumbersBothShelvesInOneEdit) {
     }
 }
 
+TEST(SettingsLines, CountIconCommandsCountsAsCountNumberedKeysDoes) {
+    const std::string files[] = {
+        "",
+        K(1, 1, "command") + " a\n" + K(1, 2, "command") + "\n" + K(1, 3, "command") + " c",
+        K(1, 2, "command") + " b\n" + K(1, 1, "command") + " a\n",  // any order
+        K(1, 1, "command") + " a\n" + K(1, 3, "command") + " c\n",  // a gap ends the run
+        K(1, 1, "tooltip") + " no command\n" + K(2, 1, "command") + " another shelf\n",
+        "TUCKRACK.SHELF1.ICON1.COMMAND: capitals\n" + K(1, 2, "command") + " b\n",
+        "tuckrack.shelf1.icon01.command: a\ntuckrack.shelf1.icon1.commandx: a\ntuckrack.shelf1.icon1.command:",
+        "tuckrack.shelf1.icon1.command\n tuckrack.shelf1.icon1.command: indented\n",
+        "tuckrack.shelf1.icon99999999999.command: x\n" + K(1, 1, "command") + "\n" + K(11, 2, "command") + "\n",
+        "tuckrack.shelf1.icon1.command: a\ntuckrack.shelf1.icon2.command: b\ntuckrack.shelf1.icon3.command: c\n"
+        "tuckrack.shelf1.icon4.command: d\n",
+    };
+    for (const std::string& file : files) {
+        const SettingsLines lines = SplitLines(file);
+        for (int shelf : {1, 2, 11}) {
+            const int expected =
+                CountNumberedKeys(lines, [shelf](int n) { return std::string(K(shelf, n, "command")); });
+            EXPECT_EQ(CountIconCommands(lines, shelf), expected) << "shelf " << shelf << " of " << file;
+        }
+    }
+}
+
 TEST(SettingsLines, RemoveLinesAnswersWhetherAnyWent) {
     SettingsLines lines = SplitLines("keep\ndrop 1\nkeep 2\ndrop");
     EXPECT_FALSE(RemoveLines(lines, [](const std::string& line) { return line.find("zzz") != std::string::npos; }));
