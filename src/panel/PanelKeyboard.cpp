@@ -81,6 +81,15 @@ void ShelfPanel::InvalidateFocusMark(int position) {
     InvalidateRect(window, &mark, FALSE);
 }
 
+// One rectangle from the first cell's mark to the last's: the cells lie in one line.
+void ShelfPanel::InvalidateCells(int first, int last) {
+    if (!window || first < 0 || last >= iconCount || first > last) return;
+    const int width = ScaledPixels(kMarkWidth, dpi);
+    RECT from = FocusMarkRect(first, width), to = FocusMarkRect(last, width), cells = {};
+    UnionRect(&cells, &from, &to);
+    InvalidateRect(window, &cells, FALSE);
+}
+
 void ShelfPanel::DrawFocusMark(HDC dc) {
     if (!keyboardMode_ || focus_ < 0 || focus_ >= iconCount) return;
     const int width = ScaledPixels(kMarkWidth, dpi);

@@ -245,20 +245,28 @@ void ShelfPanel::IconMoved(int from, int to, const SettingsLines* lines) {
     // otherwise meanwhile can give another.
     if (iconCount != static_cast<int>(sources.size())) ResizeInPlace();
     // The pictures held are those of the same icons in another order, unless
-    // the file changed otherwise meanwhile: then they are taken anew.
-    if (supply_ && static_cast<int>(pictures_.size()) == iconCount && PictureSources(icons, iconCount) == sources) {
+    // the file changed otherwise meanwhile: then they are taken anew, and the
+    // whole panel is painted again.
+    const bool same = supply_ && static_cast<int>(pictures_.size()) == iconCount &&
+                      PictureSources(icons, iconCount) == sources;
+    if (same) {
         MoveItem(pictures_, from, to);
         MoveItem(pictureKeys_, from, to);
     } else {
         FetchPictures();
     }
     if (keyboardMode_ && focus_ != kNoFocus) focus_ = MovedPosition(focus_, from, to);
-    KeepFocusInList();
     SyncTools();
-    if (window) {
+    if (!window) return;
+    if (same) {
+        // Only the cells between the two places changed, the focus mark among them.
+        InvalidateCells(from < to ? from : to, from < to ? to : from);
+        if (keyboardMode_ && focus_ != kNoFocus) NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, focus_ + 1);
+    } else {
+        KeepFocusInList();
         InvalidateRect(window, nullptr, FALSE);
-        NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
     }
+    NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The editor shows what the file holds for the icon, not what the panel

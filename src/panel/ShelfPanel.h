@@ -170,6 +170,8 @@ private:
     void LeaveKeyboardMode();
     void KeepFocusInList();
     void InvalidateFocusMark(int position);
+    // The cells first to last, with the room of their focus marks.
+    void InvalidateCells(int first, int last);
     RECT FocusMarkRect(int position, int markWidth) const;
     void DrawFocusMark(HDC dc);
     void BroadcastIconCommand(const char* pattern, int position);

@@ -272,6 +272,21 @@ WorkAreaScope::WorkAreaScope(RECT area) {
 
 WorkAreaScope::~WorkAreaScope() { SystemParametersInfoA(SPI_SETWORKAREA, 0, &saved_, 0); }
 
+RECT PendingPaintBox(HWND window) {
+    RECT box = {};
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (region && GetUpdateRgn(window, region, FALSE) != ERROR) GetRgnBox(region, &box);
+    if (region) DeleteObject(region);
+    return box;
+}
+
+bool PendingPaintAt(HWND window, int x, int y) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const bool pending = region && GetUpdateRgn(window, region, FALSE) != ERROR && PtInRegion(region, x, y);
+    if (region) DeleteObject(region);
+    return pending;
+}
+
 RECT WindowRect(HWND window) {
     RECT rect = {};
     GetWindowRect(window, &rect);

@@ -86,6 +86,10 @@ private:
 };
 
 RECT WindowRect(HWND window);
+// The box around what waits to be painted in a window; empty when nothing does.
+RECT PendingPaintBox(HWND window);
+// Whether the client point waits to be painted.
+bool PendingPaintAt(HWND window, int x, int y);
 // "(left, top, width, height)", for messages that show a rectangle whole.
 std::string Rect(RECT rect);
 // The tabs in the order they were made: the host keeps registrations in order.

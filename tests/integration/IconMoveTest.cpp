@@ -221,6 +221,18 @@ TEST_F(IconMove, TheCommandMovesToEachEndAndTheMiddle) {
     EXPECT_EQ(NamesPainted(Open(1)), "bcda");
 }
 
+TEST_F(IconMove, AMoveRepaintsOnlyTheCellsBetweenItsTwoPlaces) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start("abcdy", "x"));
+    HWND panel = Open(1);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(NamesPainted(panel), "abcdy");
+    bbhost::Broadcast("@TuckrackIconMove 1 3 1");
+    // Cells 1 to 3 with the room of their focus marks, two pixels off each icon.
+    EXPECT_EQ(Rect(PendingPaintBox(panel)), Rect({kSpacing + kStep - 2, kSpacing - 2, kSpacing + 3 * kStep + 32 + 2, kSpacing + 32 + 2}));
+    EXPECT_EQ(NamesPainted(panel), "adbcy");
+}
+
 TEST_F(IconMove, BadArgumentsChangeNothingAndRepaintNothing) {
     WorkAreaScope area(kScreenAtZero);
     ASSERT_NO_FATAL_FAILURE(StartBothOpen("abc", "x"));
@@ -483,14 +495,9 @@ TEST_F(IconDrag, TheMarkShowsOnEveryStyleAndAMoveOfItRepaintsOnlyTheTwoGaps) {
         EXPECT_TRUE(row[2] != background[0] || row[1] != background[0]) << "the mark differs from the panel";
 
         SendMessageA(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(3 * kStep + 1, kSpacing + 16));
-        RECT box = {};
-        HRGN region = CreateRectRgn(0, 0, 0, 0);
-        ASSERT_NE(GetUpdateRgn(panel, region, FALSE), ERROR);
-        GetRgnBox(region, &box);
-        const bool between = PtInRegion(region, 2 * kStep + 16, kSpacing + 16) != FALSE;
-        DeleteObject(region);
-        EXPECT_EQ(Rect(box), Rect({2 * kStep - 1, 0, 3 * kStep + kSpacing + 1, 38})) << "the old and the new mark";
-        EXPECT_FALSE(between) << "and not the cell between them";
+        EXPECT_EQ(Rect(PendingPaintBox(panel)), Rect({2 * kStep - 1, 0, 3 * kStep + kSpacing + 1, 38}))
+            << "the old and the new mark";
+        EXPECT_FALSE(PendingPaintAt(panel, 2 * kStep + 16, kSpacing + 16)) << "and not the cell between them";
         SendMessageA(panel, WM_CANCELMODE, 0, 0);
         EXPECT_EQ(GetCapture(), nullptr);
         End();

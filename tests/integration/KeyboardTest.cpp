@@ -446,13 +446,8 @@ TEST_F(Keyboard, AFocusMoveRepaintsOnlyTheTwoCellsItConcerns) {
     SendMessageA(panel, WM_KEYDOWN, VK_RIGHT, 0);
     UpdateWindow(panel);
     SendMessageA(panel, WM_KEYDOWN, VK_RIGHT, 0);
-    RECT box = {};
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    ASSERT_NE(GetUpdateRgn(panel, region, FALSE), ERROR);
-    GetRgnBox(region, &box);
-    DeleteObject(region);
     // Cells 1 and 2 with their marks, which stand two pixels off each icon.
-    EXPECT_EQ(Rect(box), Rect({kSpacing + kStep - 2, kSpacing - 2, kSpacing + 2 * kStep + 32 + 2, kSpacing + 32 + 2}));
+    EXPECT_EQ(Rect(PendingPaintBox(panel)), Rect({kSpacing + kStep - 2, kSpacing - 2, kSpacing + 2 * kStep + 32 + 2, kSpacing + 32 + 2}));
 }
 
 TEST_F(Keyboard, FocusBroadcastOpensTheShelfItNamesAndClosesItAgain) {
