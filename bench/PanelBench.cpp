@@ -678,12 +678,35 @@ void WaitForPictures(HWND panel) {
     }
 }
 
+// The least a delete or a move must do: read the file once, write what it
+// becomes beside it, flush it and move it over the file, the content of the
+// change known in advance.
+double TimeOneRewrite(Bench& bench, const std::string& before, const std::string& after) {
+    const std::string temporary = bench.settingsPath + ".floor";
+    WriteFileText(bench.settingsPath, before);
+    LONGLONG start = Now();
+    std::string read = ReadFileText(bench.settingsPath);
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    bool ok = file != INVALID_HANDLE_VALUE &&
+              WriteFile(file, after.data(), static_cast<DWORD>(after.size()), &written, nullptr) &&
+              FlushFileBuffers(file);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    ok = ok && MoveFileExA(temporary.c_str(), bench.settingsPath.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const double time = MsSince(start);
+    if (!ok || read != before) bench.Note("the atomic rewrite of the floor failed");
+    return time;
+}
+
 // A change is timed until the file and the panel hold it and every picture
 // is in; painted is the same change until the panel has been repainted too.
-// The panel's length changes by lengthChange meanwhile.
+// The panel's length changes by lengthChange meanwhile. When floor is given,
+// each change is followed by one atomic rewrite of the same bytes, so that
+// the machine's drift hits change and floor alike.
 Figures TimeChange(Bench& bench, const char* what, const std::string& command, size_t count, int lengthChange,
-                   int runs, std::string* after, Figures* painted) {
-    std::vector<double> times, paintedTimes;
+                   int runs, Figures* painted, Figures* floor) {
+    std::vector<double> times, paintedTimes, floorTimes;
     for (int run = 0; run < runs; ++run) {
         HWND panel = bench.ReopenWith(count);
         if (!panel) {
@@ -708,49 +731,25 @@ Figures TimeChange(Bench& bench, const char* what, const std::string& command, s
                        "-icon shelf did not change the panel's length as it should");
         if (ReadFileText(bench.settingsPath) == file)
             bench.Note(std::string("a ") + what + " in a " + std::to_string(count) + "-icon shelf wrote nothing");
-        if (after) *after = ReadFileText(bench.settingsPath);
+        if (floor) floorTimes.push_back(TimeOneRewrite(bench, file, ReadFileText(bench.settingsPath)));
     }
     if (painted) *painted = Summarize(paintedTimes);
+    if (floor) *floor = Summarize(floorTimes);
     return Summarize(times);
 }
 
-Figures TimeDelete(Bench& bench, size_t count, int runs = kChangeRuns, std::string* after = nullptr,
-                   Figures* painted = nullptr) {
+Figures TimeDelete(Bench& bench, size_t count, int runs = kChangeRuns, Figures* painted = nullptr,
+                   Figures* floor = nullptr) {
     return TimeChange(bench, "delete", "@TuckrackIconDelete 1 " + std::to_string(count / 2), count, -kStep, runs,
-                      after, painted);
+                      painted, floor);
 }
 
 // A move across half the shelf: every icon between is renumbered.
-Figures TimeMove(Bench& bench, size_t count, int runs = kChangeRuns, std::string* after = nullptr,
-                 Figures* painted = nullptr) {
+Figures TimeMove(Bench& bench, size_t count, int runs = kChangeRuns, Figures* painted = nullptr,
+                 Figures* floor = nullptr) {
     return TimeChange(bench, "move",
                       "@TuckrackIconMove 1 " + std::to_string(count / 4) + " " + std::to_string(3 * count / 4), count,
-                      0, runs, after, painted);
-}
-
-// The least a delete must do: read the file once, write what it becomes
-// beside it, flush it and move it over the file, the content of the change
-// known in advance.
-Figures TimeAtomicRewrite(Bench& bench, size_t count, const std::string& after) {
-    std::vector<double> times;
-    const std::string before = GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, count);
-    const std::string temporary = bench.settingsPath + ".floor";
-    for (int run = 0; run < kChangeRuns && !after.empty(); ++run) {
-        WriteFileText(bench.settingsPath, before);
-        LONGLONG start = Now();
-        std::string read = ReadFileText(bench.settingsPath);
-        HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        bool ok = file != INVALID_HANDLE_VALUE &&
-                  WriteFile(file, after.data(), static_cast<DWORD>(after.size()), &written, nullptr) &&
-                  FlushFileBuffers(file);
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-        ok = ok && MoveFileExA(temporary.c_str(), bench.settingsPath.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        times.push_back(MsSince(start));
-        if (!ok || read != before) bench.Note("the atomic rewrite of the floor failed");
-    }
-    return Summarize(times);
+                      0, runs, painted, floor);
 }
 
 // A real HDROP, as the shell hands it over: DROPFILES, then the paths, each
@@ -1056,19 +1055,15 @@ int main() {
     Figures delete100Painted, drop100Painted, deleteLongPainted;
     Figures move100, move50, moveFloor, move100Painted;
     if (opens) {
-        std::string deleted;
-        delete100 = TimeDelete(bench, kIcons, kChangeRuns, &deleted, &delete100Painted);
+        delete100 = TimeDelete(bench, kIcons, kChangeRuns, &delete100Painted, &deleteFloor);
         delete50 = TimeDelete(bench, kIcons / 2);
         std::vector<bbhost::SettingsWrite> writes;
         drop100 = TimeDrop(bench, kIcons, kDropFiles, &writes, &drop100Painted);
         drop50 = TimeDrop(bench, kIcons / 2, kDropFiles / 2);
-        deleteLong = TimeDelete(bench, kLongShelf, kLongShelfRuns, nullptr, &deleteLongPainted);
-        std::string moved;
-        move100 = TimeMove(bench, kIcons, kChangeRuns, &moved, &move100Painted);
+        deleteLong = TimeDelete(bench, kLongShelf, kLongShelfRuns, &deleteLongPainted);
+        move100 = TimeMove(bench, kIcons, kChangeRuns, &move100Painted, &moveFloor);
         move50 = TimeMove(bench, kIcons / 2);
         bench.ClosePanel();
-        deleteFloor = TimeAtomicRewrite(bench, kIcons, deleted);
-        moveFloor = TimeAtomicRewrite(bench, kIcons, moved);
         dropFloor = TimeDropFloor(bench, kIcons, kDropFiles, writes);
         bench.ClosePanel();
         WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, kIcons));
