@@ -306,13 +306,29 @@ FileStamp StampOf(const char* file) {
     return ResolveImageFile(file, full) ? StampOfPath(full) : FileStamp{};
 }
 
+const char* PictureReader::Resolve(const char* file) {
+    if (!file || !resolved_ || strcmp(file, text_) != 0) {
+        resolved_ = false;
+        if (!ResolveImageFile(file, full_)) full_[0] = '\0';
+        fullStamp_ = full_[0] ? StampOfPath(full_) : FileStamp{};
+        // A text too long to keep is looked up again each time.
+        if (file) resolved_ = CopyText(text_, file);
+    }
+    return full_[0] ? full_ : nullptr;
+}
+
+FileStamp PictureReader::Stamp(const char* file) {
+    Resolve(file);
+    return fullStamp_;
+}
+
 HICON PictureReader::Extract(const char* file, int index, int size, const FileStamp& stamp) {
     if (index == kCountMarker || size <= 0) return nullptr;
-    char full[kPathSize];
-    if (!ResolveImageFile(file, full)) return nullptr;
+    const char* full = Resolve(file);
+    if (!full) return nullptr;
     if (module_ && stamp.found && stamp == stamp_ && _stricmp(full, path_) == 0)
         return FromGroup(decoder_, module_, FindGroup(module_, index), size);
-    Release();
+    CloseModule();
     std::vector<BYTE> icon = ReadIconFile(full);
     if (!icon.empty()) return FromIconFile(decoder_, icon, index, size);
     module_ = LoadLibraryExA(full, nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -328,11 +344,16 @@ HICON PictureReader::Extract(const char* file, int index, int size, const FileSt
     return picture;
 }
 
-void PictureReader::Release() {
+void PictureReader::CloseModule() {
     if (module_) FreeLibrary(module_);
     module_ = nullptr;
     path_[0] = '\0';
     stamp_ = FileStamp();
+}
+
+void PictureReader::Release() {
+    CloseModule();
+    resolved_ = false;
 }
 
 HICON ExtractPicture(const char* file, int index, int size) {

@@ -18,7 +18,9 @@ FileStamp StampOf(const char* file);
 
 // Takes pictures one after another. A program or DLL stays mapped while the
 // next picture comes from the same, unchanged file, as the icons of one
-// shelf often do; Release lets go of it.
+// shelf often do, and the file an image text names is looked up and
+// stamped once for a run of pictures from the same text; Release lets go of
+// both.
 class PictureReader {
 public:
     PictureReader() = default;
@@ -31,12 +33,22 @@ public:
     // id; -1 never names a picture (it is the count marker of the system's
     // extraction functions). stamp is the file's as the caller saw it.
     HICON Extract(const char* file, int index, int size, const FileStamp& stamp);
+    // The stamp of the file the text names, as Extract then finds it.
+    FileStamp Stamp(const char* file);
     void Release();
 
 private:
+    // The file the text names; null when there is none.
+    const char* Resolve(const char* file);
+    void CloseModule();
+
     HMODULE module_ = nullptr;
     char path_[kPathSize] = {};
     FileStamp stamp_;
+    bool resolved_ = false;
+    char text_[kPathSize] = {};
+    char full_[kPathSize] = {};
+    FileStamp fullStamp_;
     PngDecoder decoder_;
 };
 

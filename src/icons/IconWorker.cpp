@@ -113,7 +113,7 @@ void IconWorker::Run() {
         result.id = job.id;
         // The stamp is taken before the picture: a file that changes meanwhile
         // then shows a newer stamp at the next load and is taken again.
-        result.stamp = StampOf(job.file.c_str());
+        result.stamp = reader.Stamp(job.file.c_str());
         result.picture = reader.Extract(job.file.c_str(), job.index, job.size, result.stamp);
         bool first, idle;
         {
