@@ -8,6 +8,12 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
+bool OnlyBlanks(const char* text) {
+    if (!text) return true;
+    while (IsBlank(*text)) ++text;
+    return *text == '\0';
+}
+
 bool EqualIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (tolower(static_cast<unsigned char>(*a)) != tolower(static_cast<unsigned char>(*b))) return false;
@@ -73,6 +79,13 @@ bool WholeNumbers(const char* text, int* numbers, int count) {
         ReadNumber(again, numbers[n], fits);
     }
     return true;
+}
+
+bool CarriesOutOnce(const char* number, const char* rest, int ownShelf) {
+    if (!OnlyBlanks(rest)) return false;
+    int shelf = 0;
+    if (!OnlyBlanks(number) && !WholeNumber(number, shelf)) return false;
+    return shelf == 0 ? ownShelf == 1 : shelf == ownShelf;
 }
 
 const char* CommandWordOf(const char* word, const char* pluginName) {

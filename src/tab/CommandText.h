@@ -28,11 +28,19 @@ enum class Addressing {
     HostWord,     // the host's own word, such as "@BBShowPlugins", in any letter case
     PluginWord,   // "@", the plugin's name and the word, in any letter case
     OneShelfWord, // as PluginWord, but only the shelf named obeys: 0 names none
+    OnceWord,     // as PluginWord, for what must happen once however many tabs
+                  // hear it: see CarriesOutOnce
     IconWord,     // "@", the name in any case and the word exactly; then one
                   // whole number, the icon's position, or the command names no icon
     IconNumbersWord, // as IconWord, but only the shelf named, by a whole number, obeys,
                      // and a fixed count of whole numbers follows
 };
+
+// For a OnceWord command, with the broadcast's second word and the text
+// after it: whether the tab of ownShelf carries it out. The shelf named
+// does, or shelf 1 when the number is 0 or absent; a second word that is no
+// whole number, or anything after it, names no shelf.
+bool CarriesOutOnce(const char* number, const char* rest, int ownShelf);
 
 // Whether a broadcast's first word names the command word under its addressing.
 bool NamesCommand(const char* firstWord, const char* pluginName, const char* commandWord, Addressing addressing);

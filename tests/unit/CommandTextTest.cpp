@@ -114,6 +114,26 @@ TEST(CommandText, CommandWordsIgnoreCaseButIconWordsDoNot) {
     EXPECT_FALSE(NamesCommand(nullptr, "Tuckrack", "About", Addressing::PluginWord));
 }
 
+TEST(CommandText, AOnceCommandIsCarriedOutByExactlyOneShelf) {
+    const struct {
+        const char* number;
+        const char* rest;
+        int obeying;  // the one shelf of 1..3 that carries it out, or 0 for none
+    } cases[] = {
+        {"", "", 1},      {"0", "", 1},     {" 0 ", "", 1},   {"2", "", 2},     {"3", " ", 3},
+        {"4", "", 0},     {"-1", "", 0},    {"x", "", 0},     {"2x", "", 0},    {"1", "2", 0},
+        {"0", "junk", 0}, {"4294967297", "", 0}, {"1.0", "", 0},
+    };
+    for (const auto& c : cases)
+        for (int shelf = 1; shelf <= 3; ++shelf)
+            EXPECT_EQ(CarriesOutOnce(c.number, c.rest, shelf), shelf == c.obeying)
+                << "\"" << c.number << "\" \"" << c.rest << "\" shelf " << shelf;
+    EXPECT_TRUE(CarriesOutOnce(nullptr, nullptr, 1));
+    EXPECT_FALSE(CarriesOutOnce(nullptr, nullptr, 2));
+    EXPECT_TRUE(NamesCommand("@tuckrackUNDO", "Tuckrack", "Undo", Addressing::OnceWord));
+    EXPECT_FALSE(NamesCommand("@TuckrackUndo1", "Tuckrack", "Undo", Addressing::OnceWord));
+}
+
 TEST(CommandText, FindCommandTakesTheFirstRowThatTheWordNames) {
     const struct Row {
         const char* word;
