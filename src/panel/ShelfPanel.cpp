@@ -188,7 +188,8 @@ void ShelfPanel::DeleteIcon(int position) {
     if (position < 0 || position >= iconCount || !PrepareChange()) return;
     unsigned long error = 0;
     std::vector<IconTexts> shown;
-    const EditResult result = DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount, &error, &shown);
+    const EditResult result = DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount,
+                                              plugin->journal, &error, &shown);
     if (result == EditResult::Failed) {
         ShowErrorBox(*plugin, error);
         return;

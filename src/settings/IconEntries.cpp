@@ -153,19 +153,18 @@ int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vec
 // One rewrite of the file: the deleted icon's lines go and the icons
 // behind it are renumbered in place. The icons are counted in the same lines
 // that are edited, so the renumbering follows the file as it is now.
-EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCount, unsigned long* error,
-                          std::vector<IconTexts>* shown) {
+EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCount, ChangeJournal* journal,
+                          unsigned long* error, std::vector<IconTexts>* shown) {
     if (position < 0 || position >= iconCount) return EditResult::Unchanged;
-    return EditSettingsFile(
-        path,
-        [shelf, position, shown](SettingsLines& lines) {
-            int last = CountNumberedKeys(
-                lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
-            if (!DeleteIconLines(lines, shelf, position + 1, last)) return false;
-            if (shown) *shown = ShelfIconTexts(lines, shelf);
-            return true;
-        },
-        error);
+    auto edit = [shelf, position, shown](SettingsLines& lines) {
+        int last =
+            CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+        if (!DeleteIconLines(lines, shelf, position + 1, last)) return false;
+        if (shown) *shown = ShelfIconTexts(lines, shelf);
+        return true;
+    };
+    if (journal) return journal->Edit(path, change_label::kDeleteIcon, edit, error);
+    return EditSettingsFile(path, edit, error);
 }
 
 std::function<bool(SettingsLines& lines)> MoveIconEdit(int shelf, int from, int to) {

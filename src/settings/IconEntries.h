@@ -54,7 +54,8 @@ int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vec
 // icon behind it one number down, in one rewrite of the file, counting the
 // icons in the file as it is now; on failure the file is as it was. When it
 // wrote, shown (if given) holds the shelf's icons as the file now holds them.
-EditResult DeleteIconKeys(const char* settingsPath, int shelf, int position, int iconCount,
+// With a journal, the rewrite is remembered there as a "Delete Icon" for undo.
+EditResult DeleteIconKeys(const char* settingsPath, int shelf, int position, int iconCount, ChangeJournal* journal,
                           unsigned long* error = nullptr, std::vector<IconTexts>* shown = nullptr);
 // The edits of a move, for one rewrite of the file (ChangeJournal::Edit).
 // Each counts the icons in the lines it edits, so positions name the icons

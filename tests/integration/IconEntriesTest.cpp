@@ -110,7 +110,7 @@ protected:
 
     // Shelf 1's list as an open panel loads it.
     void Load() { iconCount_ = LoadIconList(settings_.c_str(), 1, icons_); }
-    void Delete(int position) { DeleteIconKeys(settings_.c_str(), 1, position, iconCount_); }
+    void Delete(int position) { DeleteIconKeys(settings_.c_str(), 1, position, iconCount_, &journal_); }
     // As the move command makes it: one change in the journal.
     EditResult Move(int from, int to) {
         return journal_.Edit(settings_.c_str(), "Move Icon", MoveIconEdit(1, from, to));
@@ -193,7 +193,7 @@ TEST_F(IconEntries, CtrlZNulAndCrAreOrdinaryBytesToTheCountAndTheDelete) {
                                         middle + "\n" + Key(1, 3, "command") + " C:\\c.exe" + tail);
     Load();
     ASSERT_EQ(iconCount_, 3);
-    EXPECT_EQ(DeleteIconKeys(ModuleSettings().c_str(), 1, 1, iconCount_), EditResult::Written);
+    EXPECT_EQ(DeleteIconKeys(ModuleSettings().c_str(), 1, 1, iconCount_, nullptr), EditResult::Written);
     EXPECT_EQ(ReadFileText(ModuleSettings()), head + middle + "\n" + Key(1, 2, "command") + " C:\\c.exe" + tail);
     Load();
     EXPECT_EQ(iconCount_, 2);
@@ -214,7 +214,7 @@ TEST_F(IconEntries, ADeleteOfAHeldFileIsWholeOrNothing) {
         HANDLE held = CreateFileA(ModuleSettings().c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         unsigned long error = 0;
-        EditResult result = DeleteIconKeys(ModuleSettings().c_str(), 1, 1, iconCount_, &error);
+        EditResult result = DeleteIconKeys(ModuleSettings().c_str(), 1, 1, iconCount_, nullptr, &error);
         CloseHandle(held);
         if (result == EditResult::Failed) {
             EXPECT_EQ(ReadFileText(ModuleSettings()), bytes);
