@@ -54,15 +54,19 @@ EditResult ChangeJournal::Edit(const char* path, const char* label,
 
 const std::string& ChangeJournal::LastLabel() const { return entries_.empty() ? kNoLabel : entries_.back().label; }
 
+UndoResult ChangeJournal::Refuse() {
+    entries_.clear();
+    return UndoResult::Refused;
+}
+
 UndoResult ChangeJournal::Undo(const char* path, unsigned long* error) {
     if (entries_.empty()) return UndoResult::Nothing;
     Entry& last = entries_.back();
-    if (!SamePath(last.path, path)) return UndoResult::Refused;
-    if (StampOfPath(path) != last.afterStamp) return UndoResult::Refused;
+    if (!SamePath(last.path, path) || StampOfPath(path) != last.afterStamp) return Refuse();
     std::string now;
     bool missing = false;
     if (!ReadSettingsBytes(path, now, missing, error)) return UndoResult::Failed;
-    if (missing || now != last.after) return UndoResult::Refused;
+    if (missing || now != last.after) return Refuse();
     if (!ReplaceSettingsFile(path, last.before, error)) return UndoResult::Failed;
     std::string restored = std::move(last.before);
     entries_.pop_back();

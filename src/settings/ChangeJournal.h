@@ -12,10 +12,23 @@
 #include "core/FileStamp.h"
 #include "settings/SettingsEdit.h"
 
+// What the menu calls each kind of change ("Undo Delete Icon"). Every
+// change made from the shelves is recorded under one of these; an undo takes
+// back any of them the same way.
+namespace change_label {
+constexpr char kDeleteIcon[] = "Delete Icon";
+constexpr char kMoveIcon[] = "Move Icon";
+constexpr char kEditIcon[] = "Edit Icon";
+constexpr char kDrop[] = "Drop";
+constexpr char kNewShelf[] = "New Shelf";
+constexpr char kRemoveShelf[] = "Remove Shelf";
+}  // namespace change_label
+
 enum class UndoResult {
     Nothing,  // no change to take back
     Undone,   // the file holds the bytes from before the last change again
-    Refused,  // the file changed since that change: nothing was written
+    Refused,  // the file changed since that change: nothing was written, and
+              // the journal is emptied, as no change in it can be taken back now
     Failed,   // the file could not be read or replaced; it is as it was
 };
 
@@ -43,11 +56,15 @@ public:
     // when there is none.
     const std::string& LastLabel() const;
     // Takes the last change back, when the file at path is still exactly
-    // what it left (size, time and content).
+    // what it left (size, time and content). Each earlier change left the
+    // bytes the next one started from, so once the file is something else
+    // none of them can come back: a refusal forgets them all.
     UndoResult Undo(const char* path, unsigned long* error = nullptr);
     void Clear() { entries_.clear(); }
 
 private:
+    UndoResult Refuse();
+
     struct Entry {
         std::string label;
         std::string path;
