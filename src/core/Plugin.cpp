@@ -117,12 +117,13 @@ void ReloadSettings(const std::string& before, const std::string& after) {
 
 std::unique_ptr<SettingsWatch> watch;
 
+// A watch that gets no timer notices no edit from elsewhere, but it still
+// keeps track of the plugin's own writes and applies the file when asked,
+// as after an undo.
 void StartWatching(HINSTANCE instance) {
     watch = std::make_unique<SettingsWatch>(plugin->settingsPath, ReloadSettings);
-    if (watch->Start(instance))
-        plugin->settingsWatch = watch.get();
-    else
-        watch.reset();
+    watch->Start(instance);
+    plugin->settingsWatch = watch.get();
 }
 
 void StopWatching() {

@@ -34,7 +34,8 @@ struct PluginState {
     OwnedMenu tabMenu;
     // Every shelf's pictures, kept and taken while the plugin runs.
     IconSupply* pictures = nullptr;
-    // Watches the settings file while the plugin runs; null when it does not.
+    // Watches the settings file while the plugin runs (when it could get a
+    // timer for that) and applies it on request; null before and after.
     SettingsWatch* settingsWatch = nullptr;
     // The changes made from the shelves in this run, for Undo.
     ChangeJournal* journal = nullptr;

@@ -121,7 +121,7 @@ void SettingsWatch::Check() {
 }
 
 void SettingsWatch::ReloadNow() {
-    if (checking_ || !window_) return;
+    if (checking_) return;
     FileStamp stamp = StampOfPath(path_);
     std::string content;
     if (!stamp.found || !ReadWholeFile(path_, content)) return;

@@ -49,7 +49,8 @@ public:
     void EndOwnWrites();
     // After a write that the shelves must show as a reload would (an undo
     // puts back an older file): applies the file as it is now at once, own
-    // writes or not, without waiting for it to settle.
+    // writes or not, without waiting for it to settle. It needs no timer, so
+    // it works too when Start could not have one.
     void ReloadNow();
 
     static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
