@@ -20,11 +20,11 @@ namespace {
 constexpr char kRedrawAll[] = "@TuckrackRedraw 0";
 constexpr char kEditorKey[] = "blackbox.editor:";
 constexpr char kDefaultEditor[] = "notepad.exe";
-constexpr char kMoveLabel[] = "Move Icon";
+constexpr const char* kMoveLabel = change_label::kMoveIcon;
 // The most whole numbers a command takes after its shelf.
 constexpr int kMostCommandNumbers = 3;
-constexpr char kNewShelfLabel[] = "New Shelf";
-constexpr char kRemoveShelfLabel[] = "Remove Shelf";
+constexpr const char* kNewShelfLabel = change_label::kNewShelf;
+constexpr const char* kRemoveShelfLabel = change_label::kRemoveShelf;
 constexpr char kNoRoom[] = "There is no room for a new shelf beside shelf %d on its edge.";
 constexpr char kRemoveQuestion[] = "Remove shelf %d? It holds %d icons.";
 constexpr char kRemoveQuestionOne[] = "Remove shelf %d? It holds 1 icon.";
@@ -89,6 +89,9 @@ TabPosition PositionOf(HWND window) {
     GetWindowRect(window, &rect);
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
+constexpr char kUndoCommand[] = "@TuckrackUndo %d";
+constexpr char kUndoRefused[] =
+    "\"%s\" cannot be undone: the settings file has changed since. Nothing was written.";
 
 void Repaint(HWND window) {
     if (window) InvalidateRect(window, nullptr, FALSE);
@@ -102,6 +105,24 @@ void AddItem(Menu* menu, const char* label, const char* pattern, int number, boo
     char command[kLineSize];
     FormatText(command, pattern, number);
     MakeMenuItem(menu, label, command, checked);
+}
+
+// "Undo" and what it takes back; with nothing to take back, an item without
+// a command, which the host shows greyed.
+void AddUndoItem(Menu* menu, const ChangeJournal* journal, int shelf) {
+    if (!journal || !journal->CanUndo()) {
+        MakeMenuItem(menu, "Undo", "", false);
+        return;
+    }
+    char label[kLineSize];
+    FormatText(label, "Undo %s", journal->LastLabel().c_str());
+    AddItem(menu, label, kUndoCommand, shelf, false);
+}
+
+void ShowUndoRefused(const PluginState& plugin, const std::string& label) {
+    char text[kLineSize];
+    FormatText(text, kUndoRefused, label.c_str());
+    MessageBoxA(plugin.hostWindow, text, plugin.name ? plugin.name : info::kName, MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 }  // namespace
@@ -376,6 +397,29 @@ struct TabCommands {
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, tab.window, OBJID_CLIENT, CHILDID_SELF);
     }
 
+    // Puts back the file from before the last change made from the shelves,
+    // and the shelves show it as a reload would: tabs may come and go, this
+    // one among them, so nothing here touches the tab after the reload.
+    static void Undo(ShelfTab& tab, int) {
+        PluginState& plugin = *tab.plugin;
+        if (!plugin.journal) return;
+        const std::string label = plugin.journal->LastLabel();
+        unsigned long error = 0;
+        switch (plugin.journal->Undo(plugin.settingsPath, &error)) {
+            case UndoResult::Undone:
+                if (plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
+                return;
+            case UndoResult::Refused:
+                ShowUndoRefused(plugin, label);
+                return;
+            case UndoResult::Failed:
+                ShowErrorBox(plugin, error);
+                return;
+            case UndoResult::Nothing:
+                return;
+        }
+    }
+
     static void ShowTabMenu(ShelfTab& tab) {
         PluginState& plugin = *tab.plugin;
         plugin.tabMenu.Release();
@@ -402,6 +446,7 @@ struct TabCommands {
         Menu* main = plugin.tabMenu.Get();
         MakeSubmenu(main, config, "Configuration");
         MakeSubmenu(main, size, "Change Size");
+        AddUndoItem(main, plugin.journal, shelf);
         AddItem(main, kNewShelfLabel, "@TuckrackNewShelf %d", shelf, false);
         // The last shelf cannot go: an item without a command shows greyed.
         if (plugin.shelfCount > 1)
@@ -484,6 +529,7 @@ const struct CommandRow {
     {"IconMove", Addressing::IconNumbersWord, nullptr, 2, TabCommands::MoveIcon},
     {"IconMoveToShelf", Addressing::IconNumbersWord, nullptr, 3, TabCommands::MoveIconToShelf},
     {"IconEdit", Addressing::IconWord, TabCommands::EditIcon},
+    {"Undo", Addressing::OnceWord, TabCommands::Undo},
 };
 
 }  // namespace
@@ -514,6 +560,7 @@ void TabCommands::HandleBroadcast(ShelfTab& tab, const char* text) {
         row->numbersHandler(tab, numbers);
         return;
     }
+    if (row->addressing == Addressing::OnceWord && !CarriesOutOnce(number, rest, tab.shelfNumber)) return;
     // A position that is missing or no whole number names no icon.
     int position = 0;
     if (row->addressing == Addressing::IconWord && !WholeNumber(rest, position)) return;

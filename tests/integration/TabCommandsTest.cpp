@@ -292,15 +292,17 @@ TEST_F(TabCommands, TheMenuOfShelfThreeCarriesItsNumberAndChecks) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(bbhost::MenuTitle(main), "Tuckrack");
     auto items = bbhost::MenuItems(main);
-    ASSERT_EQ(items.size(), 5u);
+    ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0].label, "Configuration");
     EXPECT_EQ(items[1].label, "Change Size");
-    EXPECT_EQ(items[2].label, "New Shelf");
-    EXPECT_EQ(items[2].command, "@TuckrackNewShelf 3");
-    EXPECT_EQ(items[3].label, "Remove Shelf");
-    EXPECT_EQ(items[3].command, "@TuckrackRemoveShelf 3");
-    EXPECT_EQ(items[4].label, "About");
-    EXPECT_EQ(items[4].command, "@TuckrackAbout 1");
+    EXPECT_EQ(items[2].label, "Undo") << "nothing to undo yet";
+    EXPECT_EQ(items[2].command, "") << "greyed";
+    EXPECT_EQ(items[3].label, "New Shelf");
+    EXPECT_EQ(items[3].command, "@TuckrackNewShelf 3");
+    EXPECT_EQ(items[4].label, "Remove Shelf");
+    EXPECT_EQ(items[4].command, "@TuckrackRemoveShelf 3");
+    EXPECT_EQ(items[5].label, "About");
+    EXPECT_EQ(items[5].command, "@TuckrackAbout 1");
     EXPECT_EQ(bbhost::MenuTitle(items[0].submenu), "Configuration");
     EXPECT_EQ(bbhost::MenuTitle(items[1].submenu), "Icon Size");
 

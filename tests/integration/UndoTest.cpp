@@ -1,0 +1,289 @@
+// Undo from the tab menu, carried out by the real DLL on a real file: each
+// undo puts back the exact bytes from before the last change, the open
+// panel shows them at once, the menu names what an undo would take back,
+// and a file changed since that change is never overwritten.
+#include "Harness.h"
+
+namespace {
+
+const RECT kScreenAtZero = {0, 0, 800, 600};
+
+std::string IconKey(int shelf, int icon, const char* name) {
+    return "tuckrack.shelf" + std::to_string(shelf) + ".icon" + std::to_string(icon) + "." + name + ":";
+}
+
+// Shelf 1 upright on the left edge with its icons, shelf 2 lying on the top
+// edge with two icons of its own; lines end in CR LF and in LF alike, one
+// line is the user's own, and the last line has no end.
+std::string ShelfFile(int icons) {
+    std::string text = "# my shelves\r\ntuckrack.shelf1.x: 0\r\ntuckrack.shelf1.y: 100\n"
+                       "tuckrack.shelf1.maxWidth: false\r\n"
+                       "tuckrack.shelf2.x: 300\ntuckrack.shelf2.y: 0\n";
+    for (int n = 1; n <= icons; ++n) {
+        const char* end = n % 2 ? "\r\n" : "\n";
+        text += IconKey(1, n, "command") + " C:\\apps\\tool" + std::to_string(n) + ".exe" + end;
+        text += IconKey(1, n, "tooltip") + " Tool " + std::to_string(n) + end;
+        if (n % 3 == 0) text += IconKey(1, n, "params") + " -n " + std::to_string(n) + end;
+    }
+    text += IconKey(2, 1, "command") + " C:\\other\\one.exe\r\n" + IconKey(2, 2, "command") + " C:\\other\\two.exe";
+    return text;
+}
+
+// The icons the panel shows, by the texts of its tooltip's tools, in order.
+std::vector<std::string> ShownTooltips(HWND panel) {
+    std::vector<std::string> texts;
+    for (int id = 0, count = ToolCount(panel); id < count; ++id) texts.push_back(ToolOf(panel, id).text);
+    return texts;
+}
+
+class Undo : public PluginTest {
+protected:
+    void Start(int icons, const std::string& file = "") {
+        WriteFileText(ModuleSettings(), file.empty() ? ShelfFile(icons) : file);
+        ASSERT_EQ(Begin(), 0);
+        tabs_ = TabsInOrder();
+        ASSERT_EQ(tabs_.size(), 2u);
+        SendMessageA(tabs_[0], WM_NCLBUTTONUP, HTCAPTION, 0);
+        auto panels = WindowsOfClass("Tuckrack-Shelf");
+        ASSERT_EQ(panels.size(), 1u);
+        panel_ = panels[0];
+        ASSERT_EQ(ShownTooltips(panel_).size(), static_cast<size_t>(icons));
+        bbhost::ClearRecords();
+    }
+    void Stop() {
+        End();
+        Unload();
+    }
+    std::string File() const { return ReadFileText(ModuleSettings()); }
+    void Delete(int position) { bbhost::Broadcast("@TuckrackIconDelete 1 " + std::to_string(position)); }
+
+    // The tab menu's undo item, as a right-click on the shelf's tab shows it.
+    bbhost::MenuItemModel UndoItem(int shelf = 1) {
+        SendMessageA(tabs_[shelf - 1], WM_NCRBUTTONUP, HTCAPTION, 0);
+        for (const auto& item : bbhost::MenuItems(bbhost::LastShownMenu()))
+            if (item.label.rfind("Undo", 0) == 0) return item;
+        return {};
+    }
+    // Chooses the undo item of the shelf's tab menu, as the user does.
+    void ChooseUndo(int shelf = 1) {
+        const std::string label = UndoItem(shelf).label;
+        ASSERT_FALSE(label.empty()) << "the tab menu has an undo item";
+        ASSERT_TRUE(bbhost::ChooseMenuItem(bbhost::LastShownMenu(), label));
+    }
+    void ExpectGreyedUndo(int shelf = 1) {
+        const bbhost::MenuItemModel item = UndoItem(shelf);
+        EXPECT_EQ(item.label, "Undo");
+        EXPECT_EQ(item.command, "") << "an item without a command shows greyed";
+    }
+
+    std::vector<HWND> tabs_;
+    HWND panel_ = nullptr;
+};
+
+TEST_F(Undo, TakesBackADeleteByteForByteAndTheOpenPanelShowsTheIconsAgain) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(4));
+    const std::string original = File();
+    const std::vector<std::string> shown = ShownTooltips(panel_);
+    ASSERT_EQ(shown, (std::vector<std::string>{"Tool 1", "Tool 2", "Tool 3", "Tool 4"}));
+    const RECT rect = WindowRect(panel_);
+    ASSERT_TRUE(WaitForPictures(panel_));
+    const Pixels painted = Capture(panel_, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
+    ASSERT_FALSE(painted.empty());
+
+    Delete(1);
+    ASSERT_EQ(ShownTooltips(panel_), (std::vector<std::string>{"Tool 1", "Tool 3", "Tool 4"}));
+    const bbhost::MenuItemModel item = UndoItem();
+    EXPECT_EQ(item.label, "Undo Delete Icon");
+    EXPECT_EQ(item.command, "@TuckrackUndo 1");
+
+    ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+    EXPECT_EQ(File(), original) << "the bytes from before the delete, every line end and the other shelf's lines";
+    EXPECT_EQ(WindowsOfClass("Tuckrack-Shelf"), std::vector<HWND>{panel_}) << "the panel stays open";
+    EXPECT_EQ(ShownTooltips(panel_), shown) << "the panel shows the icons the file holds again";
+    EXPECT_EQ(Rect(WindowRect(panel_)), Rect(rect));
+    ASSERT_TRUE(WaitForPictures(panel_));
+    EXPECT_EQ(Capture(panel_, 0, 0, rect.right - rect.left, rect.bottom - rect.top), painted)
+        << "the panel paints what it painted before the delete";
+    EXPECT_EQ(FolderEntries(ModuleFolder()), (std::vector<std::string>{"Tuckrack.dll", "Tuckrack.rc"}));
+    ExpectGreyedUndo();
+}
+
+TEST_F(Undo, SeveralUndosInARowGoBackToTheStart) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(6));
+    std::vector<std::string> states = {File()};
+    for (int position : {0, 3, 1, 2}) {
+        Delete(position);
+        ASSERT_NE(File(), states.back()) << "delete at " << position;
+        states.push_back(File());
+    }
+    for (size_t undone = 1; undone < states.size(); ++undone) {
+        SCOPED_TRACE("undo " + std::to_string(undone));
+        EXPECT_EQ(UndoItem().label, "Undo Delete Icon");
+        ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+        const size_t back = states.size() - 1 - undone;
+        ASSERT_EQ(File(), states[back]);
+        EXPECT_EQ(ShownTooltips(panel_).size(), 6 - back);
+    }
+    EXPECT_EQ(ShownTooltips(panel_), (std::vector<std::string>{"Tool 1", "Tool 2", "Tool 3", "Tool 4", "Tool 5",
+                                                               "Tool 6"}));
+    ExpectGreyedUndo();
+}
+
+TEST_F(Undo, TheTwentyFirstChangePushesTheOldestOut) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(24));
+    std::vector<std::string> states = {File()};
+    for (int n = 0; n < 21; ++n) {
+        Delete(0);
+        states.push_back(File());
+    }
+    for (int n = 0; n < 20; ++n) ASSERT_NO_FATAL_FAILURE(ChooseUndo()) << "undo " << n + 1;
+    EXPECT_EQ(File(), states[1]) << "twenty changes came back; the first of the 21 stays";
+    EXPECT_EQ(ShownTooltips(panel_).size(), 23u);
+    ExpectGreyedUndo();
+    MessageBoxCatcher boxes;
+    bbhost::Broadcast("@TuckrackUndo 1");
+    EXPECT_EQ(File(), states[1]);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(Undo, WithNothingToUndoTheItemIsGreyedAndTheCommandDoesNothing) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(2));
+    const std::string original = File();
+    MessageBoxCatcher boxes;
+    ExpectGreyedUndo();
+    ExpectGreyedUndo(2);
+    bbhost::ClearRecords();
+    EXPECT_FALSE(bbhost::ChooseMenuItem(bbhost::LastShownMenu(), "Undo")) << "a greyed item cannot be chosen";
+    EXPECT_TRUE(bbhost::GetRecords().broadcasts.empty()) << "it sends nothing";
+    for (const char* command : {"@TuckrackUndo 1", "@TuckrackUndo 0", "@TuckrackUndo"}) bbhost::Broadcast(command);
+    EXPECT_EQ(File(), original);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(bbhost::GetRecords().writes.empty());
+    EXPECT_EQ(ShownTooltips(panel_).size(), 2u);
+}
+
+// However the shelf number is given, the one change is taken back once,
+// though every tab hears the command; a command that names no shelf
+// changes nothing.
+TEST_F(Undo, TheCommandUndoesOnceWhicheverTabHearsIt) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(8));
+    for (const char* command : {"@TuckrackUndo 1", "@TuckrackUndo 2", "@TuckrackUndo 0", "@TuckrackUndo",
+                                "@tuckrackUNDO  2 "}) {
+        SCOPED_TRACE(command);
+        const std::string before = File();
+        Delete(0);
+        Delete(0);
+        const std::string once = ReadFileText(ModuleSettings());
+        Delete(0);
+        bbhost::Broadcast(command);
+        EXPECT_EQ(File(), once) << "one change back, not two";
+        bbhost::Broadcast(command);
+        bbhost::Broadcast(command);
+        ASSERT_EQ(File(), before);
+    }
+    Delete(0);
+    const std::string deleted = File();
+    MessageBoxCatcher boxes;
+    for (const char* command : {"@TuckrackUndo 3", "@TuckrackUndo -1", "@TuckrackUndo x", "@TuckrackUndo 2x",
+                                "@TuckrackUndo 1 1", "@TuckrackUndo 0 junk", "@TuckrackUndo 4294967297",
+                                "@TuckrackUndo1", "@TuckrackUndone 1", "TuckrackUndo 1"}) {
+        bbhost::Broadcast(command);
+        EXPECT_EQ(File(), deleted) << command;
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(UndoItem().label, "Undo Delete Icon") << "the change can still be taken back";
+}
+
+// A change of the file since the last change, by hand or by any other
+// program, is never undone: the user is told and nothing is written.
+TEST_F(Undo, AnUndoAfterAHandEditIsRefusedAndWritesNothing) {
+    WorkAreaScope area(kScreenAtZero);
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path, const std::string& deleted)> edit;
+    } cases[] = {
+        {"another line", [](const std::string& path, const std::string& deleted) {
+             WriteFileText(path, deleted + "\r\ntuckrack.shelf1.icon9.command: C:\\mine.exe\r\n");
+         }},
+        {"the same size", [](const std::string& path, const std::string& deleted) {
+             std::string edited = deleted;
+             edited[edited.find("tool")] = 'T';
+             WriteFileText(path, edited);
+         }},
+        {"the same bytes at a later time", [](const std::string& path, const std::string&) {
+             HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       0, nullptr);
+             ASSERT_NE(file, INVALID_HANDLE_VALUE);
+             FILETIME written = {};
+             GetFileTime(file, nullptr, nullptr, &written);
+             ULARGE_INTEGER later = {{written.dwLowDateTime, written.dwHighDateTime}};
+             later.QuadPart += 30ULL * 10000000ULL;
+             written = {later.LowPart, later.HighPart};
+             EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+             CloseHandle(file);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Start(3));
+        Delete(1);
+        const std::string deleted = File();
+        ASSERT_NO_FATAL_FAILURE(c.edit(ModuleSettings(), deleted));
+        const std::string edited = File();
+        MessageBoxCatcher boxes;
+        ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+        EXPECT_EQ(File(), edited) << "nothing was written";
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
+        EXPECT_EQ(boxes.Boxes()[0].text,
+                  "\"Delete Icon\" cannot be undone: the settings file has changed since. Nothing was written.");
+        EXPECT_EQ(boxes.Boxes()[0].owner, GetBBWnd());
+        EXPECT_EQ(FolderEntries(ModuleFolder()), (std::vector<std::string>{"Tuckrack.dll", "Tuckrack.rc"}));
+        ExpectGreyedUndo();
+        bbhost::Broadcast("@TuckrackUndo 1");
+        EXPECT_EQ(File(), edited);
+        EXPECT_EQ(boxes.Boxes().size(), 1u) << "a change that cannot come back is not offered again";
+        Stop();
+    }
+}
+
+// A watch that could not get its window or timer sees no edits from
+// elsewhere; an undo still shows at once.
+TEST_F(Undo, WithoutAWatchTheShelvesStillShowTheUndoneFile) {
+    WorkAreaScope area(kScreenAtZero);
+    {
+        CreateWindowFailer noWatch("Tuckrack-Watch", 1);
+        ASSERT_NO_FATAL_FAILURE(Start(3));
+    }
+    const std::string original = File();
+    Delete(0);
+    ASSERT_EQ(ShownTooltips(panel_).size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+    EXPECT_EQ(File(), original);
+    EXPECT_EQ(ShownTooltips(panel_), (std::vector<std::string>{"Tool 1", "Tool 2", "Tool 3"}));
+}
+
+// Undo after the shelf was closed and opened again, and from the other
+// shelf's menu: the change is the plugin's, not the panel's.
+TEST_F(Undo, AnyTabTakesBackTheChangeAndAClosedShelfOpensWithTheRestoredIcons) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    const std::string original = File();
+    Delete(2);
+    SendMessageA(tabs_[0], WM_NCLBUTTONUP, HTCAPTION, 0);
+    ASSERT_TRUE(WindowsOfClass("Tuckrack-Shelf").empty());
+    EXPECT_EQ(UndoItem(2).label, "Undo Delete Icon");
+    ASSERT_NO_FATAL_FAILURE(ChooseUndo(2));
+    EXPECT_EQ(File(), original);
+    SendMessageA(tabs_[0], WM_NCLBUTTONUP, HTCAPTION, 0);
+    auto panels = WindowsOfClass("Tuckrack-Shelf");
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(ShownTooltips(panels[0]), (std::vector<std::string>{"Tool 1", "Tool 2", "Tool 3"}));
+}
+
+}  // namespace
