@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <deque>
 #include <map>
 #include <random>
 
@@ -338,10 +339,14 @@ TEST_F(IconEntries, ShortcutsThatCannotBeResolvedWriteNothing) {
     EXPECT_FALSE(PathExists(ModuleSettings()));
 }
 
-// A few hundred drops, deletes, moves and edits, the file compared after
-// every step with what the icons must be; some drops come as a real drop
-// handle, as on a tab, and some drops, moves and edits are taken back.
-TEST_F(IconEntries, DropsDeletesMovesAndEditsKeepTheFileEqualToTheModel) {
+// A few hundred drops, deletes, moves, edits and undos, the file compared
+// after every step with what the icons must be; some drops come as a real
+// drop handle, as on a tab, the others are recorded around their host
+// writes as the panel records them. Some drops, moves and edits are taken
+// back at once; besides, an undo step takes back whatever change is last,
+// and each undo must give back the model and the exact bytes from before
+// that change, for as many changes as the journal keeps.
+TEST_F(IconEntries, DropsDeletesMovesEditsAndUndosKeepTheFileEqualToTheModel) {
     std::mt19937 random(20261218);
     std::vector<IconKeys> model = {Icon("C:\\m\\0.exe", {{"tooltip", "zero"}, {"params", "-0"}}),
                                    Icon("C:\\m\\1.exe", {{"image", "shell32.dll,1"}}), Icon("C:\\m\\2.exe"),
@@ -352,13 +357,42 @@ TEST_F(IconEntries, DropsDeletesMovesAndEditsKeepTheFileEqualToTheModel) {
     WriteFileText(target, "MZ");
     const std::string withArgs = MakeShortcut("args.lnk", target, "--go", "Tool");
     const std::string bare = MakeShortcut("bare.lnk", target, "", "");
+    // What the journal can take back, newest last.
+    struct Change {
+        std::vector<IconKeys> model;
+        std::string bytes;
+        std::string label;
+    };
+    std::deque<Change> undoable;
+    // A change taken back at once still pushed the oldest out of a full journal.
+    auto takenBackAtOnce = [&undoable] {
+        if (undoable.size() == ChangeJournal::kDepth) undoable.pop_front();
+    };
+    int undos = 0;
 
     Load();
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 450; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
-        int choice = static_cast<int>(random() % 16);
+        int choice = static_cast<int>(random() % 18);
         int count = static_cast<int>(model.size());
-        if (choice >= 13 && count > 0) {
+        const std::vector<IconKeys> was = model;
+        const std::string bytes = ReadFileText(ModuleSettings());
+        // The label of the change this step leaves in the journal, if any.
+        std::string recorded;
+        if (choice >= 16) {
+            ASSERT_EQ(journal_.LastLabel(), undoable.empty() ? "" : undoable.back().label);
+            const UndoResult result = journal_.Undo(settings_.c_str());
+            if (undoable.empty()) {
+                ASSERT_EQ(result, UndoResult::Nothing);
+                ASSERT_EQ(ReadFileText(ModuleSettings()), bytes) << "nothing to undo writes nothing";
+            } else {
+                ASSERT_EQ(result, UndoResult::Undone);
+                ASSERT_EQ(ReadFileText(ModuleSettings()), undoable.back().bytes) << "byte for byte";
+                model = undoable.back().model;
+                undoable.pop_back();
+                ++undos;
+            }
+        } else if (choice >= 13 && count > 0) {
             // Some of the four keys the editor writes, now and then of an
             // icon that is not there; an emptied optional key goes.
             const int position = static_cast<int>(random() % (count + 1));
@@ -372,8 +406,6 @@ TEST_F(IconEntries, DropsDeletesMovesAndEditsKeepTheFileEqualToTheModel) {
             std::vector<IconValue> values;
             for (const IconValue& value : offered)
                 if (random() % 2) values.push_back(value);
-            const std::vector<IconKeys> before = model;
-            const std::string bytes = ReadFileText(ModuleSettings());
             const EditResult result = EditIconKeys(settings_.c_str(), 1, position, values, &journal_);
             for (const IconValue& value : values) {
                 if (position >= count) break;
@@ -383,48 +415,56 @@ TEST_F(IconEntries, DropsDeletesMovesAndEditsKeepTheFileEqualToTheModel) {
                 else
                     model[position][name] = value.value;
             }
-            ASSERT_EQ(result, model == before ? EditResult::Unchanged : EditResult::Written);
+            ASSERT_EQ(result, model == was ? EditResult::Unchanged : EditResult::Written);
             if (result == EditResult::Written && choice == 15) {
                 ASSERT_EQ(journal_.LastLabel(), "Edit Icon");
+                takenBackAtOnce();
                 ASSERT_EQ(journal_.Undo(settings_.c_str()), UndoResult::Undone);
                 ASSERT_EQ(ReadFileText(ModuleSettings()), bytes) << "the edit taken back byte for byte";
-                model = before;
+                model = was;
+            } else if (result == EditResult::Written) {
+                recorded = change_label::kEditIcon;
             }
         } else if (choice < 2) {
             // As on a tab or a panel: one change in the journal, which takes it back.
             std::string path = "C:\\dropped\\shelf" + std::to_string(step) + (choice % 2 ? ".txt" : "");
-            const std::string before = ReadFileText(ModuleSettings());
             DropOnShelf(path);
             ASSERT_EQ(journal_.LastLabel(), "Drop");
             if (step % 5 == 0) {
+                takenBackAtOnce();
                 ASSERT_EQ(journal_.Undo(settings_.c_str()), UndoResult::Undone);
-                ASSERT_EQ(ReadFileText(ModuleSettings()), before) << "the drop taken back byte for byte";
+                ASSERT_EQ(ReadFileText(ModuleSettings()), bytes) << "the drop taken back byte for byte";
             } else {
                 model.push_back(Icon(path));
+                recorded = change_label::kDrop;
             }
-        } else if (choice < 4 || count == 0) {
+        } else if (choice < 6 || count == 0) {
+            const bool shortcut = choice >= 4 && count > 0, args = choice == 4;
             std::string path = "C:\\dropped\\file" + std::to_string(step) + (choice % 2 ? ".txt" : "");
-            Drop(path, count + 1);
-            model.push_back(Icon(path));
-        } else if (choice < 6) {
-            bool args = choice == 4;
-            Drop((args ? withArgs : bare), count + 1);
-            model.push_back(Icon(target, {{"params", args ? "--go" : ""}, {"tooltip", args ? "Tool" : ""}}));
+            ChangeJournal::Before before = journal_.Snapshot(settings_.c_str());
+            Drop(shortcut ? (args ? withArgs : bare) : path, count + 1);
+            journal_.Record(settings_.c_str(), change_label::kDrop, before);
+            if (shortcut)
+                model.push_back(Icon(target, {{"params", args ? "--go" : ""}, {"tooltip", args ? "Tool" : ""}}));
+            else
+                model.push_back(Icon(path));
+            recorded = change_label::kDrop;
         } else if (choice >= 10 && choice < 13) {
             // Now and then out of range, or onto itself: nothing changes then.
             int from = static_cast<int>(random() % (count + 2)) - 1;
             int to = static_cast<int>(random() % (count + 2)) - 1;
-            const std::string before = ReadFileText(ModuleSettings());
             const bool moves = from >= 0 && from < count && to >= 0 && to < count && from != to;
             ASSERT_EQ(Move(from, to), moves ? EditResult::Written : EditResult::Unchanged);
             if (moves && step % 4 == 0) {
                 ASSERT_EQ(journal_.LastLabel(), "Move Icon");
+                takenBackAtOnce();
                 ASSERT_EQ(journal_.Undo(settings_.c_str()), UndoResult::Undone);
-                ASSERT_EQ(ReadFileText(ModuleSettings()), before) << "the move taken back byte for byte";
+                ASSERT_EQ(ReadFileText(ModuleSettings()), bytes) << "the move taken back byte for byte";
             } else if (moves) {
                 IconKeys moved = model[from];
                 model.erase(model.begin() + from);
                 model.insert(model.begin() + to, moved);
+                recorded = change_label::kMoveIcon;
             }
         } else {
             int position = static_cast<int>(random() % (count + 2)) - 1;
@@ -435,13 +475,20 @@ TEST_F(IconEntries, DropsDeletesMovesAndEditsKeepTheFileEqualToTheModel) {
                 for (int n = position; n < static_cast<int>(model.size()); ++n)
                     for (auto key = model[n].begin(); key != model[n].end();)
                         key = key->first != "command" && key->second.empty() ? model[n].erase(key) : std::next(key);
+                recorded = change_label::kDeleteIcon;
             }
+        }
+        if (!recorded.empty()) {
+            undoable.push_back({was, bytes, recorded});
+            if (undoable.size() > ChangeJournal::kDepth) undoable.pop_front();
         }
         Load();
         ASSERT_EQ(ReadShelf(), model);
         ASSERT_EQ(Bystanders(), bystanders);
         ASSERT_EQ(iconCount_, static_cast<int>(model.size()));
+        ASSERT_EQ(journal_.CanUndo(), !undoable.empty());
     }
+    EXPECT_GT(undos, 20) << "the walk took many changes back";
 }
 
 }  // namespace
