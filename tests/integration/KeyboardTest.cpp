@@ -412,6 +412,35 @@ TEST_F(Keyboard, ADeleteLeavesTheFocusWithTheWindowThatHasIt) {
     DestroyWindow(other);
 }
 
+// Delete is "Delete Icon", so the tab menu's Undo puts the icon back; the
+// panel keeps the keyboard focus on its place, where the icon is again.
+TEST_F(Keyboard, DeleteThenUndoPutsTheFocusedIconBack) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    const std::string original = ReadFileText(ModuleSettings());
+    FocusEvents events;
+    HWND panel = OpenWithKeyboard();
+    PressKey(VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 2; }));
+    PressKey(VK_DELETE);
+    ASSERT_TRUE(PumpUntil([&] { return FileValue(ModuleSettings(), "tuckrack.shelf1.icon5.command:") == "(none)"; }));
+
+    HWND tab = TabsInOrder().at(0);
+    SendMessageA(tab, WM_NCRBUTTONUP, HTCAPTION, 0);
+    ASSERT_TRUE(bbhost::ChooseMenuItem(bbhost::LastShownMenu(), "Undo Delete Icon"));
+    EXPECT_EQ(ReadFileText(ModuleSettings()), original) << "the file is as it was before the key";
+    EXPECT_EQ(Panel(), panel);
+    ASSERT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "the panel keeps the focus";
+    bbhost::ClearRecords();
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([] { return bbhost::GetRecords().executes.size() == 1; }));
+    EXPECT_EQ(bbhost::GetRecords().executes[0].file, "C:\\apps\\Beta.exe") << "the icon is back under the focus";
+    events.Clear();
+    PressKey(VK_END);
+    ASSERT_TRUE(PumpUntil([&] { return !events.ChildrenOf(panel).empty(); }));
+    EXPECT_EQ(events.ChildrenOf(panel).back(), kIconCount) << "all five icons are there again";
+}
+
 TEST_F(Keyboard, TheMarkShowsOnlyInKeyboardModeAndLosingTheFocusEndsIt) {
     WriteShelves(ShelfText(1, "", 300));
     ASSERT_EQ(Begin(), 0);
