@@ -309,4 +309,48 @@ TEST_F(FullDisk, AChangeOnAFullDiskLeavesFileAndPanelAsTheyWere) {
     RemoveTree(folder);
 }
 
+// An undo that cannot be written on the full disk leaves the file as the
+// change left it, says why, and can be made once there is room again.
+TEST_F(FullDisk, AnUndoOnAFullDiskLeavesTheFileAsItWasAndCanBeMadeLater) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "only root can mount the small tmpfs that plays the full disk";
+    WorkAreaScope area(kScreenAtZero);
+    const std::string folder = "T:\\undo\\";
+    ASSERT_TRUE(PathExists("T:\\")) << "drive T: is the full-disk tmpfs that tests/full-disk.sh mounts";
+    RemoveTree(folder);
+    ASSERT_TRUE(MakeFolder(folder));
+    bbhost::SetHostFolder(folder);
+    const std::string settings = folder + "Tuckrack.rc";
+    const std::string before = std::string(kShelf) + Key(1, "command") + " C:\\a.exe\n" + Key(2, "command") +
+                               " C:\\b.exe\r\n" + Key(3, "command") + " C:\\c.exe\n";
+    WriteFileText(settings, before);
+    ASSERT_EQ(Begin(), 0);
+    SendMessageA(Tab(), WM_NCLBUTTONUP, HTCAPTION, 0);
+    HWND panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    bbhost::Broadcast("@TuckrackIconDelete 1 1");
+    const std::string deleted = ReadFileText(settings);
+    ASSERT_NE(deleted, before);
+    ASSERT_EQ(ShownIcons(panel), 2);
+
+    HANDLE filler = FillDisk(folder);
+    ASSERT_NE(filler, INVALID_HANDLE_VALUE);
+    {
+        MessageBoxCatcher boxes;
+        bbhost::Broadcast("@TuckrackUndo 1");
+        EXPECT_EQ(ReadFileText(settings), deleted);
+        EXPECT_EQ(ShownIcons(panel), 2);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << "the failed undo is told";
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
+        EXPECT_NE(boxes.Boxes()[0].text.find("Error 112"), std::string::npos) << boxes.Boxes()[0].text;
+    }
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"Tuckrack.rc", "filler"})) << "no temporary file left";
+    CloseHandle(filler);
+    ASSERT_TRUE(DeleteFileA((folder + "filler").c_str()));
+    bbhost::Broadcast("@TuckrackUndo 1");
+    EXPECT_EQ(ReadFileText(settings), before);
+    EXPECT_EQ(ShownIcons(panel), 3);
+    Restart();
+    RemoveTree(folder);
+}
+
 }  // namespace
