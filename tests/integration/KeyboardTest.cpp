@@ -114,6 +114,14 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() >= count; }))
             << "a focus event after key " << key;
     }
+    // Moves the focus to the second of the five icons and deletes it with the key.
+    void DeleteTheSecondIcon(HWND panel, const FocusEvents& events) {
+        PressKey(VK_RIGHT);
+        ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 2; }));
+        PressKey(VK_DELETE);
+        ASSERT_TRUE(
+            PumpUntil([&] { return FileValue(ModuleSettings(), "tuckrack.shelf1.icon5.command:") == "(none)"; }));
+    }
     // The centre of cell i of the row, on the screen.
     POINT CellCentre(HWND panel, int i) const {
         POINT centre = {kSpacing + i * kStep + 16, kSpacing + 16};
@@ -292,10 +300,7 @@ TEST_F(Keyboard, DeleteRemovesTheFocusedIconAndTheFocusStaysInPlace) {
     ASSERT_EQ(Begin(), 0);
     FocusEvents events;
     HWND panel = OpenWithKeyboard();
-    PressKey(VK_RIGHT);
-    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 2; }));
-    PressKey(VK_DELETE);
-    ASSERT_TRUE(PumpUntil([&] { return FileValue(ModuleSettings(), "tuckrack.shelf1.icon5.command:") == "(none)"; }));
+    ASSERT_NO_FATAL_FAILURE(DeleteTheSecondIcon(panel, events));
     EXPECT_TRUE(PumpUntil([&] { return events.ReordersOf(panel) >= 1; })) << "readers hear that the list changed";
     EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.icon2.tooltip:"), "Bravo");
     bbhost::ClearRecords();
@@ -420,10 +425,7 @@ TEST_F(Keyboard, DeleteThenUndoPutsTheFocusedIconBack) {
     const std::string original = ReadFileText(ModuleSettings());
     FocusEvents events;
     HWND panel = OpenWithKeyboard();
-    PressKey(VK_RIGHT);
-    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 2; }));
-    PressKey(VK_DELETE);
-    ASSERT_TRUE(PumpUntil([&] { return FileValue(ModuleSettings(), "tuckrack.shelf1.icon5.command:") == "(none)"; }));
+    ASSERT_NO_FATAL_FAILURE(DeleteTheSecondIcon(panel, events));
 
     HWND tab = TabsInOrder().at(0);
     SendMessageA(tab, WM_NCRBUTTONUP, HTCAPTION, 0);
