@@ -68,6 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!whole || number == reading.value, "WholeNumber read %d from \"%s\"", number, text);
     FUZZ_CHECK(whole || number == 12345, "WholeNumber wrote %d though it failed", number);
 
+    // A once command, with the text as its number and the first word as what
+    // follows it: the shelf the number names carries it out (shelf 1 for 0
+    // or none), no other, and none at all when anything follows.
+    const bool named = OnlyBlanks(wordCopy.get()) && (OnlyBlanks(text) || whole);
+    const int once = OnlyBlanks(text) || number == 0 ? 1 : number;
+    for (int shelf : {1, 2, 3, whole ? number : 4}) {
+        const bool carries = CarriesOutOnce(text, wordCopy.get(), shelf);
+        FUZZ_CHECK(carries == (named && shelf == once), "CarriesOutOnce said %d for shelf %d and \"%s\"", carries,
+                   shelf, text);
+    }
+
     const char* nameText = name.c_str();
     const char* command = CommandWordOf(wordCopy.get(), nameText);
     const size_t nameLength = strlen(nameText);
