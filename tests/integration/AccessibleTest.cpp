@@ -277,6 +277,35 @@ TEST_F(InProcess, AnObjectWhoseWindowIsGoneAnswersDisconnected) {
     object->Release();
 }
 
+// A shelf behind a removed one is named by its new number, its tab and its
+// open panel alike.
+TEST_F(InProcess, AShelfBehindARemovedOneIsNamedByItsNewNumber) {
+    WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 100\n"
+                                    "tuckrack.shelf2.x: 0\ntuckrack.shelf2.y: 300\n"
+                                    "tuckrack.shelf3.x: 785\ntuckrack.shelf3.y: 300\n"
+                                    "tuckrack.shelf3.icon1.command: C:\\three.exe\n");
+    ASSERT_EQ(Begin(), 0);
+    const auto tabs = TabsInOrder();
+    ASSERT_EQ(tabs.size(), 3u);
+    SendMessageA(tabs[2], WM_NCLBUTTONUP, HTCAPTION, 0);
+    HWND panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    {
+        MessageBoxCatcher boxes(IDYES);
+        bbhost::Broadcast("@TuckrackRemoveShelf 2");
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+    }
+    for (HWND window : {tabs[2], panel}) {
+        IAccessible* object = ObjectOf(window);
+        ASSERT_NE(object, nullptr);
+        BSTR name = nullptr;
+        ASSERT_EQ(object->get_accName(Child(CHILDID_SELF), &name), S_OK);
+        EXPECT_STREQ(name, L"Shelf 2");
+        SysFreeString(name);
+        object->Release();
+    }
+}
+
 TEST_F(AccessibleShelf, AReaderHoldingObjectsOverEndPluginAndFreeLibraryGetsErrorsAndTheHostLives) {
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
