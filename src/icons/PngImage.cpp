@@ -97,6 +97,35 @@ inline std::uint8_t Paeth(int a, int b, int c) {
 #define PNG_SSE2 1
 // The Paeth filter on a whole pixel at once, one channel per 16-bit lane; the
 // choice is the same as Paeth's above, ties going to the left, then up.
+// Gives the pixel, as 16-bit lanes, for its filtered bytes raw.
+__attribute__((target("sse2"), always_inline)) inline __m128i PaethPixel(__m128i raw, __m128i left, __m128i up,
+                                                                         __m128i corner) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i pa = _mm_sub_epi16(up, corner), pb = _mm_sub_epi16(left, corner);
+    __m128i pc = _mm_add_epi16(pa, pb);
+    pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+    pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+    pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+    const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    const __m128i takeA = _mm_cmpeq_epi16(least, pa), takeB = _mm_cmpeq_epi16(least, pb);
+    const __m128i bOrC = _mm_or_si128(_mm_and_si128(takeB, up), _mm_andnot_si128(takeB, corner));
+    const __m128i nearest = _mm_or_si128(_mm_and_si128(takeA, left), _mm_andnot_si128(takeA, bOrC));
+    return _mm_and_si128(_mm_add_epi16(raw, nearest), _mm_set1_epi16(0xFF));
+}
+
+template <size_t kPixel>
+__attribute__((target("sse2"), always_inline)) inline __m128i LoadPixel(const std::uint8_t* p) {
+    std::uint32_t bytes = 0;
+    memcpy(&bytes, p, kPixel);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), _mm_setzero_si128());
+}
+
+template <size_t kPixel>
+__attribute__((target("sse2"), always_inline)) inline void StorePixel(std::uint8_t* p, __m128i pixel) {
+    const std::uint32_t bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(pixel, pixel)));
+    memcpy(p, &bytes, kPixel);
+}
+
 // The stack is realigned on entry: a 32-bit Windows caller keeps it aligned to
 // 4 bytes only, and spilled vectors need 16.
 template <size_t kPixel>
@@ -104,25 +133,38 @@ __attribute__((target("sse2"), force_align_arg_pointer)) void PaethRowSse2(std::
     const __m128i zero = _mm_setzero_si128();
     __m128i left = zero, corner = zero;
     for (size_t x = 0; x < stride; x += kPixel) {
-        std::uint32_t bytes = 0, up = 0;
-        memcpy(&bytes, line + x, kPixel);
-        memcpy(&up, above + x, kPixel);
-        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(up)), zero);
-        __m128i pa = _mm_sub_epi16(b, corner), pb = _mm_sub_epi16(left, corner);
-        __m128i pc = _mm_add_epi16(pa, pb);
-        pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
-        pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
-        pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-        const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-        const __m128i takeA = _mm_cmpeq_epi16(least, pa), takeB = _mm_cmpeq_epi16(least, pb);
-        const __m128i bOrC = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, corner));
-        const __m128i nearest = _mm_or_si128(_mm_and_si128(takeA, left), _mm_andnot_si128(takeA, bOrC));
-        const __m128i sum = _mm_add_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), _mm_packus_epi16(nearest, zero));
-        bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
-        memcpy(line + x, &bytes, kPixel);
-        left = _mm_unpacklo_epi8(sum, zero);
-        corner = b;
+        const __m128i up = LoadPixel<kPixel>(above + x);
+        left = PaethPixel(LoadPixel<kPixel>(line + x), left, up, corner);
+        StorePixel<kPixel>(line + x, left);
+        corner = up;
     }
+}
+
+// Two Paeth rows in a row, the second a pixel behind the first: each pixel
+// waits for the one to its left, so one row alone keeps the processor
+// waiting, and the second row's pixels need only those of the first that are
+// done. Large icons filter most of their Paeth rows in such pairs.
+template <size_t kPixel>
+__attribute__((target("sse2"), force_align_arg_pointer)) void PaethPairSse2(std::uint8_t* first, std::uint8_t* second,
+                                                                            const std::uint8_t* above, size_t stride) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = zero, corner = zero;              // the first row's
+    __m128i secondLeft = zero, secondCorner = zero;  // the second's
+    for (size_t x = 0; x < stride; x += kPixel) {
+        const __m128i up = LoadPixel<kPixel>(above + x);
+        const __m128i done = PaethPixel(LoadPixel<kPixel>(first + x), left, up, corner);
+        StorePixel<kPixel>(first + x, done);
+        corner = up;
+        if (x) {
+            // The second row's pixel before x: above it the first row's left, then its corner.
+            secondLeft = PaethPixel(LoadPixel<kPixel>(second + x - kPixel), secondLeft, left, secondCorner);
+            StorePixel<kPixel>(second + x - kPixel, secondLeft);
+            secondCorner = left;
+        }
+        left = done;
+    }
+    secondLeft = PaethPixel(LoadPixel<kPixel>(second + stride - kPixel), secondLeft, left, secondCorner);
+    StorePixel<kPixel>(second + stride - kPixel, secondLeft);
 }
 
 // Asked while the module starts: the processor's features are read first.
@@ -222,9 +264,22 @@ bool Develop(std::uint8_t* data, std::uint32_t side, size_t stride, std::uint32_
     // Per target pixel of the row under way: alpha, then each channel times alpha.
     memset(sums, 0, size * 4 * sizeof(*sums));
     const std::uint8_t* above = zero;
+    std::uint32_t pending = 0;  // rows unfiltered ahead of this one
     for (std::uint32_t y = 0; y < side; ++y) {
         std::uint8_t* filtered = data + y * (stride + 1) + 1;
-        if (!Unfilter<kFilter>(filtered[-1], filtered, above, stride)) return false;
+        if (pending) {
+            --pending;
+        } else {
+#ifdef PNG_SSE2
+            std::uint8_t* next = filtered + stride + 1;
+            if (kFilter > 1 && kHasSse2 && filtered[-1] == 4 && y + 1 < side && next[-1] == 4) {
+                PaethPairSse2<kFilter>(filtered, next, above, stride);
+                pending = 1;
+            } else
+#endif
+                if (!Unfilter<kFilter>(filtered[-1], filtered, above, stride))
+                return false;
+        }
         above = filtered;
         const std::uint8_t* line = filtered;
         if (expansion) {
