@@ -110,12 +110,17 @@ PanelMetrics ShelfPanel::Metrics() const {
 }
 
 // The work area is that of the tab's monitor.
-void ShelfPanel::Layout() {
+void ShelfPanel::Layout(bool sizeOnly) {
     RECT tab = {};
     GetWindowRect(tabWindow, &tab);
-    PanelBounds bounds = LayoutPanel(WorkAreaOf(tab), {tab.left, tab.top, tab.right, tab.bottom}, Metrics(), maxWidth);
-    x = bounds.x;
-    y = bounds.y;
+    // A strip as long as its icons has the same size on any work area.
+    const WorkArea area =
+        sizeOnly && !maxWidth ? WorkArea{tab.left, tab.top, tab.right, tab.bottom} : WorkAreaOf(tab);
+    PanelBounds bounds = LayoutPanel(area, {tab.left, tab.top, tab.right, tab.bottom}, Metrics(), maxWidth);
+    if (!sizeOnly) {
+        x = bounds.x;
+        y = bounds.y;
+    }
     width = bounds.width;
     height = bounds.height;
 }
@@ -384,7 +389,7 @@ void ShelfPanel::FollowList() {
 // saw it until the next opening or a size command places it anew, and it
 // takes no activation. A full-width panel keeps its size.
 void ShelfPanel::ResizeInPlace() {
-    Layout();
+    Layout(true);
     if (!window) return;
     RECT now = {};
     GetWindowRect(window, &now);

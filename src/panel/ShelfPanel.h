@@ -90,7 +90,9 @@ public:
 
 private:
     // Placement from the work area and the tab's rectangle, read afresh.
-    void Layout();
+    // With sizeOnly, x and y stay as they were, and the work area is asked
+    // only when the size depends on it (full width).
+    void Layout(bool sizeOnly = false);
     CellOrigin IconCell(int position) const;
     int HitTest(int x, int y) const;
     PanelMetrics Metrics() const;
