@@ -43,11 +43,15 @@ void KeepOnOneLine(char* text) {
         if (static_cast<unsigned char>(*text) < ' ') *text = ' ';
 }
 
+// The command key of each icon number, for a count.
+std::function<std::string(int)> CommandKeys(int shelf) {
+    return [shelf](int n) { return IconKeyText(shelf, n, IconKeyName::Command); };
+}
+
 }  // namespace
 
 int CountIcons(const char* settingsPath, int shelf) {
-    return CountNumberedKeys(settingsPath,
-                             [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+    return CountNumberedKeys(settingsPath, CommandKeys(shelf));
 }
 
 int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept) {
@@ -96,8 +100,7 @@ bool CountIconsNow(const char* path, int shelf, int& count) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     std::string bytes;
     if (!ReadFileBytes(path, bytes)) return false;
-    count = CountNumberedKeys(SplitLines(bytes),
-                              [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+    count = CountIconCommands(SplitLines(bytes), shelf);
     return true;
 }
 
@@ -157,8 +160,7 @@ EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCou
                           unsigned long* error, std::vector<IconTexts>* shown) {
     if (position < 0 || position >= iconCount) return EditResult::Unchanged;
     auto edit = [shelf, position, shown](SettingsLines& lines) {
-        int last =
-            CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+        int last = CountIconCommands(lines, shelf);
         if (!DeleteIconLines(lines, shelf, position + 1, last)) return false;
         if (shown) *shown = ShelfIconTexts(lines, shelf);
         return true;
@@ -184,8 +186,7 @@ bool ReadIconKeys(const char* path, int shelf, int position, IconTexts& texts) {
     std::string bytes;
     if (position < 0 || !ReadFileBytes(path, bytes)) return false;
     const SettingsLines lines = SplitLines(bytes);
-    const int count =
-        CountNumberedKeys(lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+    const int count = CountIconCommands(lines, shelf);
     if (position >= count) return false;
     texts = ReadIconTexts(lines, shelf, position + 1)[position];
     return true;
@@ -197,8 +198,7 @@ EditResult EditIconKeys(const char* path, int shelf, int position, const std::ve
                         ChangeJournal* journal, unsigned long* error, const IconTexts* expected) {
     if (position < 0) return EditResult::Unchanged;
     auto edit = [shelf, position, &values, expected](SettingsLines& lines) {
-        int count = CountNumberedKeys(
-            lines, [shelf](int n) { return std::string(KeyText(kIconKeys[kCommand], shelf, n)); });
+        int count = CountIconCommands(lines, shelf);
         if (position >= count) return false;
         if (expected && ReadIconTexts(lines, shelf, position + 1)[position] != *expected) return false;
         return SetIconValues(lines, shelf, position + 1, values);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -153,9 +154,19 @@ std::vector<IconTexts> ReadIconTexts(const SettingsLines& lines, int shelf, int 
     return icons;
 }
 
+// One string, grown once: a count and a delete make one key per icon.
 std::string IconKeyText(int shelf, int icon, IconKeyName name) {
-    return kShelfPrefix + std::to_string(shelf) + kIconPart + std::to_string(icon) + "." +
-           kIconKeyNames[static_cast<int>(name)] + ":";
+    char shelfDigits[16], iconDigits[16];
+    const size_t shelfLength =
+        static_cast<size_t>(std::to_chars(shelfDigits, shelfDigits + sizeof(shelfDigits), shelf).ptr - shelfDigits);
+    const size_t iconLength =
+        static_cast<size_t>(std::to_chars(iconDigits, iconDigits + sizeof(iconDigits), icon).ptr - iconDigits);
+    const char* keyName = kIconKeyNames[static_cast<int>(name)];
+    std::string key;
+    key.reserve(sizeof(kShelfPrefix) + sizeof(kIconPart) + shelfLength + iconLength + strlen(keyName) + 2);
+    key.append(kShelfPrefix).append(shelfDigits, shelfLength).append(kIconPart).append(iconDigits, iconLength);
+    key.append(1, '.').append(keyName).append(1, ':');
+    return key;
 }
 
 bool DeleteIconLines(SettingsLines& lines, int shelf, int deleted, int last) {
@@ -173,7 +184,7 @@ bool DeleteIconLines(SettingsLines& lines, int shelf, int deleted, int last) {
     for (std::string& line : lines) {
         IconKeyAt key;
         if (!ParseIconKey(line, key) || key.shelf != shelf || key.icon <= deleted || key.icon > last) continue;
-        line = IconKeyText(shelf, key.icon - 1, key.name) + line.substr(key.length);
+        line.replace(0, key.length, IconKeyText(shelf, key.icon - 1, key.name));
     }
     return true;
 }
