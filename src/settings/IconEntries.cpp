@@ -22,8 +22,6 @@ const char* const kIconKeys[] = {kIconCommandKey, kIconParamsKey, kIconImageKey,
 constexpr int kCommand = 0;
 constexpr int kParams = 1;
 constexpr int kTooltip = 4;
-// What Undo calls an edit.
-constexpr char kEditIconLabel[] = "Edit Icon";
 
 // A settings file this much older than the moment it is read cannot change
 // again within the same tick of its write time (100 ns units).
@@ -203,7 +201,7 @@ EditResult EditIconKeys(const char* path, int shelf, int position, const std::ve
         if (expected && ReadIconTexts(lines, shelf, position + 1)[position] != *expected) return false;
         return SetIconValues(lines, shelf, position + 1, values);
     };
-    if (journal) return journal->Edit(path, kEditIconLabel, edit, error);
+    if (journal) return journal->Edit(path, change_label::kEditIcon, edit, error);
     return EditSettingsFile(path, edit, error);
 }
 

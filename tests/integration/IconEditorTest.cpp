@@ -539,3 +539,28 @@ TEST_F(IconEditorTest, AnIconThatMovedOrWentMeanwhileGetsNothingWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit is one change for Undo: the tab menu names it, and its Undo puts
+// back the file byte for byte, which the panel shows at once.
+TEST_F(IconEditorTest, TheTabMenusUndoTakesAnEditBackByteForByte) {
+    const std::string settings = std::string(kShelf) + "tuckrack.shelf1.icon1.command: C:\\apps\\a.exe\r\n" +
+                                 "tuckrack.shelf1.icon2.command: C:\\apps\\b.exe\r\n" +
+                                 "tuckrack.shelf1.icon2.params: -b\r\n";
+    HWND panel = StartAndOpen(settings);
+    ASSERT_NE(panel, nullptr);
+    HWND editor = OpenEditor(panel, 1);
+    ASSERT_NE(editor, nullptr);
+    SetDlgItemTextA(editor, kTooltipField, "Bee");
+    SetDlgItemTextA(editor, kParamsField, "");
+    Click(editor, IDOK);
+    ASSERT_NE(ReadFileText(ModuleSettings()), settings);
+    ASSERT_EQ(ToolText(panel, 1), "Bee");
+    SendMessageA(Tab(), WM_NCRBUTTONUP, HTCAPTION, 0);
+    ASSERT_TRUE(bbhost::ChooseMenuItem(bbhost::LastShownMenu(), "Undo Edit Icon")) << "the menu names the edit";
+    EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+    EXPECT_EQ(ToolText(panel, 1), "b.exe") << "the panel shows the file as it was";
+}
+
+}  // namespace
