@@ -223,6 +223,63 @@ TEST_F(Shelves, RemoveShelfRenumbersTheShelvesBehindAndTheirTabs) {
     EXPECT_TRUE(UnregisterHotKey(tabs[0], 1)) << "shelf 1 keeps its own";
 }
 
+// Undo takes back a drop on a tab, a new shelf and a removed one, byte for
+// byte, and the tabs, their numbers and hot keys follow the restored file.
+TEST_F(Shelves, UndoTakesBackADropANewShelfAndARemovedShelf) {
+    WorkAreaScope area(kScreen);
+    const std::string original = "tuckrack.shelf1.x: 0\r\ntuckrack.shelf1.y: 100\r\n"
+                                 "tuckrack.shelf2.x: 0\r\ntuckrack.shelf2.y: 300\r\n"
+                                 "tuckrack.shelf2.hotKey: Ctrl+Alt+F8\r\n"
+                                 "tuckrack.shelf2.icon1.command: C:\\two.exe\r\n"
+                                 "tuckrack.shelf3.x: 785\r\ntuckrack.shelf3.y: 300\r\n"
+                                 "tuckrack.shelf3.hotKey: Ctrl+Alt+F9\r\n";
+    WriteFileText(ModuleSettings(), original);
+    ASSERT_EQ(Begin(), 0);
+    const auto tabs = TabsInOrder();
+    ASSERT_EQ(tabs.size(), 3u);
+    const auto undoLabel = [&] {
+        for (const auto& item : TabMenu(tabs[0]))
+            if (item.label.rfind("Undo", 0) == 0) return item.label;
+        return std::string("(no undo item)");
+    };
+
+    Drop(tabs[0], {"C:\\dropped\\one.exe"});
+    ASSERT_EQ(Value(IconKey(1, 1, "command")), "C:\\dropped\\one.exe");
+    EXPECT_EQ(undoLabel(), "Undo Drop");
+    bbhost::Broadcast("@TuckrackUndo 1");
+    EXPECT_EQ(ReadFileText(ModuleSettings()), original) << "the drop taken back";
+
+    ASSERT_TRUE(Choose(tabs[0], "New Shelf"));
+    ASSERT_EQ(TabsInOrder().size(), 4u);
+    const HWND added = TabsInOrder()[3];
+    EXPECT_EQ(undoLabel(), "Undo New Shelf");
+    bbhost::Broadcast("@TuckrackUndo 1");
+    EXPECT_EQ(ReadFileText(ModuleSettings()), original) << "the new shelf taken back";
+    EXPECT_EQ(TabsInOrder(), tabs);
+    EXPECT_FALSE(IsWindow(added));
+
+    {
+        MessageBoxCatcher boxes(IDYES);
+        ASSERT_TRUE(Choose(tabs[1], "Remove Shelf"));
+    }
+    ASSERT_EQ(TabsInOrder().size(), 2u);
+    EXPECT_EQ(undoLabel(), "Undo Remove Shelf");
+    bbhost::Broadcast("@TuckrackUndo 1");
+    EXPECT_EQ(ReadFileText(ModuleSettings()), original) << "the removed shelf back byte for byte";
+    const auto restored = TabsInOrder();
+    ASSERT_EQ(restored.size(), 3u);
+    EXPECT_EQ(Rect(WindowRect(restored[1])), "(0, 300, 15, 38)") << "shelf 2 where it was";
+    EXPECT_EQ(Rect(WindowRect(restored[2])), "(785, 300, 15, 38)") << "shelf 3 where it was";
+    bbhost::Broadcast("@TuckrackSize48 3");
+    EXPECT_EQ(Rect(WindowRect(restored[2])), "(785, 300, 15, 54)") << "shelf 3 answers to 3 again";
+    for (UINT key : {VK_F8, VK_F9}) {
+        EXPECT_FALSE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, key)) << "held again: F" << key - VK_F1 + 1;
+        UnregisterHotKey(nullptr, 1);
+    }
+    EXPECT_TRUE(UnregisterHotKey(restored[1], 2)) << "shelf 2's key under its number";
+    EXPECT_TRUE(UnregisterHotKey(restored[2], 3)) << "shelf 3's key under its number";
+}
+
 TEST_F(Shelves, TheLastShelfCannotBeRemoved) {
     WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\n");
     ASSERT_EQ(Begin(), 0);
