@@ -11,8 +11,6 @@ namespace {
 // DragQueryFile's index that asks for the number of files.
 constexpr UINT kFileCount = 0xFFFFFFFF;
 
-constexpr char kDropLabel[] = "Drop";
-
 // The wide name converted exactly to the ANSI code page, or false.
 bool ExactAnsi(const wchar_t* wide, char (&path)[kPathSize]) {
     BOOL defaulted = FALSE;
@@ -83,6 +81,6 @@ bool AddDroppedFiles(PluginState& plugin, int shelf, int tabX, int tabY, HDROP d
         else if (!CountIconsNow(settings, shelf, icons))
             break;
     }
-    if (plugin.journal) plugin.journal->Record(settings, kDropLabel, before);
+    if (plugin.journal) plugin.journal->Record(settings, change_label::kDrop, before);
     return true;
 }
