@@ -167,6 +167,45 @@ __attribute__((target("sse2"), force_align_arg_pointer)) void PaethPairSse2(std:
     StorePixel<kPixel>(second + stride - kPixel, secondLeft);
 }
 
+// The sums of a row of RGBA pixels for the shrink, as Develop takes them
+// below: per target pixel of factor pixels, alpha and each channel times
+// alpha, added to sums. Two pixels a step, in 16-bit lanes: a product of two
+// bytes fits in one.
+__attribute__((target("sse2"), force_align_arg_pointer)) void SumRgbaSse2(const std::uint8_t* p, std::uint32_t factor,
+                                                                          std::uint32_t size, std::uint32_t* sums) {
+    const __m128i zero = _mm_setzero_si128();
+    // Alpha stays itself: its lane is multiplied by one.
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaOne = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
+    for (std::uint32_t tx = 0; tx < size; ++tx) {
+        __m128i total = zero;  // red, green, blue, alpha
+        std::uint32_t n = 0;
+        for (; n + 2 <= factor; n += 2, p += 8) {
+            __m128i two;
+            two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            two = _mm_unpacklo_epi8(two, zero);
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(two, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            alpha = _mm_or_si128(_mm_and_si128(alpha, colourLanes), alphaOne);
+            const __m128i products = _mm_mullo_epi16(two, alpha);
+            total = _mm_add_epi32(total, _mm_unpacklo_epi16(products, zero));
+            total = _mm_add_epi32(total, _mm_unpackhi_epi16(products, zero));
+        }
+        for (; n < factor; ++n, p += 4) {
+            const __m128i one = LoadPixel<4>(p);
+            __m128i alpha = _mm_shufflelo_epi16(one, _MM_SHUFFLE(3, 3, 3, 3));
+            alpha = _mm_or_si128(_mm_and_si128(alpha, colourLanes), alphaOne);
+            total = _mm_add_epi32(total, _mm_unpacklo_epi16(_mm_mullo_epi16(one, alpha), zero));
+        }
+        std::uint32_t channels[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(channels), total);
+        std::uint32_t* sum = sums + tx * 4;
+        sum[0] += channels[3];
+        sum[1] += channels[0];
+        sum[2] += channels[1];
+        sum[3] += channels[2];
+    }
+}
+
 // Asked while the module starts: the processor's features are read first.
 bool HasSse2() {
     __builtin_cpu_init();
@@ -298,6 +337,11 @@ bool Develop(std::uint8_t* data, std::uint32_t side, size_t stride, std::uint32_
             continue;
         }
         const std::uint8_t* p = line;
+#ifdef PNG_SSE2
+        if (kPixel == 4 && kHasSse2) {
+            SumRgbaSse2(p, factor, size, sums);
+        } else
+#endif
         for (std::uint32_t tx = 0; tx < size; ++tx) {
             // In locals: the row's bytes could alias the sums for all the compiler knows.
             std::uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
