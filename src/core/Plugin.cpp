@@ -100,8 +100,12 @@ void ReloadSettings(const std::string& before, const std::string& after) {
         tab = tabs->erase(tab);
     }
     const int count = CountShelves(*plugin);
+    // Shelves past the count go, their records kept like those above: an
+    // undo of New Shelf chosen from the new shelf's own menu runs this inside
+    // that tab's window procedure.
     while (static_cast<int>(tabs->size()) > count) {
         tabs->back()->Destroy();
+        retiredTabs->push_back(std::move(tabs->back()));
         tabs->pop_back();
     }
     for (auto& tab : *tabs) {
