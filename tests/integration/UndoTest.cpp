@@ -59,7 +59,7 @@ protected:
 
     // The tab menu's undo item, as a right-click on the shelf's tab shows it.
     bbhost::MenuItemModel UndoItem(int shelf = 1) {
-        SendMessageA(tabs_[shelf - 1], WM_NCRBUTTONUP, HTCAPTION, 0);
+        SendMessageA(TabsInOrder().at(shelf - 1), WM_NCRBUTTONUP, HTCAPTION, 0);
         for (const auto& item : bbhost::MenuItems(bbhost::LastShownMenu()))
             if (item.label.rfind("Undo", 0) == 0) return item;
         return {};
@@ -164,6 +164,63 @@ TEST_F(Undo, WithNothingToUndoTheItemIsGreyedAndTheCommandDoesNothing) {
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(bbhost::GetRecords().writes.empty());
     EXPECT_EQ(ShownTooltips(panel_).size(), 2u);
+}
+
+// Each kind of change made from the shelves, through its command or its
+// window, is taken back byte for byte under its own name, and the shelves
+// show the file at once: the tabs it holds, the icons of the open panel.
+TEST_F(Undo, EveryKindOfChangeIsTakenBackByteForByteUnderItsName) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(4));
+    const std::string original = File();
+    const std::vector<std::string> shown = ShownTooltips(panel_);
+    const std::vector<HWND> tabs = TabsInOrder();
+    const struct {
+        const char* label;
+        std::function<void()> change;
+        int undoFrom;  // the shelf whose menu takes it back
+    } cases[] = {
+        {"Delete Icon", [] { bbhost::Broadcast("@TuckrackIconDelete 1 2"); }, 1},
+        {"Move Icon", [] { bbhost::Broadcast("@TuckrackIconMove 1 0 3"); }, 1},
+        {"Move Icon", [] { bbhost::Broadcast("@TuckrackIconMoveToShelf 1 1 2 0"); }, 2},
+        {"Edit Icon",
+         [] {
+             bbhost::Broadcast("@TuckrackIconEdit 1 1");
+             HWND editor = IconEditorWindow();
+             ASSERT_NE(editor, nullptr);
+             SetDlgItemTextA(editor, kEditorTooltipField, "Renamed");
+             SendMessageA(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
+             ASSERT_EQ(IconEditorWindow(), nullptr);
+         },
+         1},
+        {"Drop",
+         [this] {
+             HGLOBAL drop = MakeDrop({"C:\\new\\one.exe", "C:\\new\\two.exe"});
+             SendMessageA(panel_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+         },
+         1},
+        // Taken back from the new shelf's own tab, which goes with it.
+        {"New Shelf", [] { bbhost::Broadcast("@TuckrackNewShelf 2"); }, 3},
+        {"Remove Shelf",
+         [] {
+             MessageBoxCatcher yes(IDYES);
+             bbhost::Broadcast("@TuckrackRemoveShelf 2");
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NO_FATAL_FAILURE(c.change());
+        ASSERT_NE(File(), original) << "the change was made";
+        EXPECT_EQ(UndoItem(c.undoFrom).label, std::string("Undo ") + c.label);
+        ASSERT_NO_FATAL_FAILURE(ChooseUndo(c.undoFrom));
+        EXPECT_EQ(File(), original);
+        EXPECT_EQ(TabsInOrder().size(), 2u) << "the shelves the file holds";
+        EXPECT_EQ(TabsInOrder().at(0), tabs[0]) << "the tab that was not touched keeps its window";
+        EXPECT_EQ(WindowsOfClass("Tuckrack-Shelf"), std::vector<HWND>{panel_});
+        EXPECT_EQ(ShownTooltips(panel_), shown) << "the open panel shows the icons again";
+        ExpectGreyedUndo();
+    }
 }
 
 // However the shelf number is given, the one change is taken back once,
