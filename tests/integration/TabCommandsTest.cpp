@@ -273,7 +273,9 @@ TEST_F(TabCommands, AboutShowsTheBoxOnce) {
     MessageBoxCatcher boxes;
     bbhost::Broadcast("@TuckrackAbout 1");
     bbhost::Broadcast("@TuckrackAbout 3");
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    std::string shown;
+    for (const auto& box : boxes.Boxes()) shown += "[" + box.caption + ": " + box.text + "] ";
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << shown;
     EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
     EXPECT_NE(boxes.Boxes()[0].text.find("Tuckrack v1.1"), std::string::npos) << boxes.Boxes()[0].text;
     EXPECT_NE(boxes.Boxes()[0].text.find(Info(6)), std::string::npos) << "the contact";
