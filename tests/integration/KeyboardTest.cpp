@@ -3,6 +3,7 @@
 // keyboard focus. These hold the keyboard and the foreground, so they run
 // alone.
 #include <algorithm>
+#include <functional>
 
 #include "Harness.h"
 #include "OtherProgram.h"
@@ -570,6 +571,55 @@ TEST_F(Keyboard, EndPluginGivesEveryHotKeyBack) {
     EXPECT_TRUE(RegisterHotKey(nullptr, 3, MOD_ALT | MOD_SHIFT, VK_F7));
     UnregisterHotKey(nullptr, 2);
     UnregisterHotKey(nullptr, 3);
+}
+
+// A screen reader keeps its own copy of the panel's children: every change
+// of the list, whichever way it came, must tell it to read them again.
+TEST_F(Keyboard, EveryChangeOfTheListIsAnnouncedToScreenReaders) {
+    WriteShelves(ShelfText(1, "", 300) + ShelfText(2, "", 600));
+    ASSERT_EQ(Begin(), 0);
+    const std::string dropped = HostFolder() + "Dropped.exe";
+    WriteFileText(dropped, "MZ");
+    auto tabs = TabsInOrder();
+    ASSERT_EQ(tabs.size(), 2u);
+    SendMessageA(tabs[0], WM_NCLBUTTONUP, HTCAPTION, 0);
+    HWND panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    FocusEvents events;
+    ASSERT_TRUE(events.Hooked());
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::string file = ModuleSettings();
+    const Change changes[] = {
+        {"a drop on the panel",
+         [&] { SendMessageA(panel, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dropped})), 0); }},
+        {"a drop on its tab",
+         [&] { SendMessageA(tabs[0], WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dropped})), 0); }},
+        {"a delete", [] { bbhost::Broadcast("@TuckrackIconDelete 1 6"); }},
+        {"a move", [] { bbhost::Broadcast("@TuckrackIconMove 1 0 2"); }},
+        {"a move to another shelf", [] { bbhost::Broadcast("@TuckrackIconMoveToShelf 1 0 2 0"); }},
+        {"an edit",
+         [] {
+             bbhost::Broadcast("@TuckrackIconEdit 1 0");
+             HWND editor = IconEditorWindow();
+             ASSERT_NE(editor, nullptr);
+             SetDlgItemTextA(editor, kEditorTooltipField, "Renamed");
+             SendMessageA(editor, WM_COMMAND, IDOK, 0);
+         }},
+        {"an undo", [] { bbhost::Broadcast("@TuckrackUndo 1"); }},
+        {"a reload",
+         [&] { WriteFileText(file, ReadFileText(file) + "tuckrack.shelf1.icon6.command: C:\\apps\\ByHand.exe\n"); }},
+    };
+    for (const auto& change : changes) {
+        events.Clear();
+        const std::string before = ReadFileText(file);
+        change.make();
+        EXPECT_TRUE(PumpUntil([&] { return ReadFileText(file) != before; })) << change.name << " is written";
+        EXPECT_TRUE(PumpUntil([&] { return events.ReordersOf(panel) >= 1; })) << change.name << " is announced";
+        ASSERT_EQ(Panel(), panel) << change.name;
+    }
 }
 
 }  // namespace
