@@ -226,13 +226,15 @@ TEST_F(Shelves, RemoveShelfRenumbersTheShelvesBehindAndTheirTabs) {
 // Undo takes back a drop on a tab, a new shelf and a removed one, byte for
 // byte, and the tabs, their numbers and hot keys follow the restored file.
 TEST_F(Shelves, UndoTakesBackADropANewShelfAndARemovedShelf) {
+    // Hot keys are held for the whole desktop: keys no other test of this
+    // suite holds, since the suite runs its tests side by side.
     WorkAreaScope area(kScreen);
     const std::string original = "tuckrack.shelf1.x: 0\r\ntuckrack.shelf1.y: 100\r\n"
                                  "tuckrack.shelf2.x: 0\r\ntuckrack.shelf2.y: 300\r\n"
-                                 "tuckrack.shelf2.hotKey: Ctrl+Alt+F8\r\n"
+                                 "tuckrack.shelf2.hotKey: Ctrl+Alt+F5\r\n"
                                  "tuckrack.shelf2.icon1.command: C:\\two.exe\r\n"
                                  "tuckrack.shelf3.x: 785\r\ntuckrack.shelf3.y: 300\r\n"
-                                 "tuckrack.shelf3.hotKey: Ctrl+Alt+F9\r\n";
+                                 "tuckrack.shelf3.hotKey: Ctrl+Alt+F6\r\n";
     WriteFileText(ModuleSettings(), original);
     ASSERT_EQ(Begin(), 0);
     const auto tabs = TabsInOrder();
@@ -272,7 +274,7 @@ TEST_F(Shelves, UndoTakesBackADropANewShelfAndARemovedShelf) {
     EXPECT_EQ(Rect(WindowRect(restored[2])), "(785, 300, 15, 38)") << "shelf 3 where it was";
     bbhost::Broadcast("@TuckrackSize48 3");
     EXPECT_EQ(Rect(WindowRect(restored[2])), "(785, 300, 15, 54)") << "shelf 3 answers to 3 again";
-    for (UINT key : {VK_F8, VK_F9}) {
+    for (UINT key : {VK_F5, VK_F6}) {
         EXPECT_FALSE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, key)) << "held again: F" << key - VK_F1 + 1;
         UnregisterHotKey(nullptr, 1);
     }
