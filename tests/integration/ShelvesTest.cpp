@@ -325,6 +325,42 @@ TEST_F(Shelves, BadArgumentsChangeNothingAndRepaintNothing) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// The other commands the shelves gained (Undo, the editor, the focus) are as
+// deaf to bad words: no write, no box, no window, no repaint, and the change
+// waiting to be taken back is still there.
+TEST_F(Shelves, UndoEditAndFocusIgnoreBadArgumentsAndRepaintNothing) {
+    WriteFileText(ModuleSettings(), "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 300\ntuckrack.shelf1.icon1.command: "
+                                    "C:\\a.exe\ntuckrack.shelf1.icon2.command: C:\\b.exe\ntuckrack.shelf2.x: 400\n"
+                                    "tuckrack.shelf2.y: 0\ntuckrack.shelf2.icon1.command: C:\\c.exe\n");
+    ASSERT_EQ(Begin(), 0);
+    const auto tabs = TabsInOrder();
+    ClickTab(tabs[1]);
+    ASSERT_EQ(Panels().size(), 1u);
+    const HWND panel = Panels()[0];
+    bbhost::Broadcast("@TuckrackIconMove 1 0 1");
+    const std::string settings = ReadFileText(ModuleSettings());
+    ASSERT_EQ(Value(IconKey(1, 1, "command")), "C:\\b.exe") << "a change waits to be taken back";
+    MessageBoxCatcher boxes;
+    for (const char* command :
+         {"@TuckrackUndo 3", "@TuckrackUndo -1", "@TuckrackUndo x", "@TuckrackUndo 1 1", "@TuckrackUndo1",
+          "@TuckrackIconEdit 2 1", "@TuckrackIconEdit 2 -1", "@TuckrackIconEdit 2 x", "@TuckrackIconEdit 2",
+          "@TuckrackIconEdit 3 0", "@TuckrackIconEdit 1 0", "@TuckrackIconEdit 2 99999999999", "@TuckrackFocus 0",
+          "@TuckrackFocus 3", "@TuckrackFocus -1", "@TuckrackFocus x", "@TuckrackFocusing 2"}) {
+        SCOPED_TRACE(command);
+        ASSERT_NO_FATAL_FAILURE(SettlePaints());
+        bbhost::Broadcast(command);
+        EXPECT_EQ(ReadFileText(ModuleSettings()), settings);
+        EXPECT_EQ(TabsInOrder(), tabs);
+        EXPECT_EQ(Panels(), std::vector<HWND>{panel});
+        EXPECT_EQ(IconEditorWindow(), nullptr);
+        for (HWND tab : tabs) EXPECT_FALSE(NeedsPaint(tab));
+        EXPECT_FALSE(NeedsPaint(panel));
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    bbhost::Broadcast("@TuckrackUndo 1");
+    EXPECT_EQ(Value(IconKey(1, 1, "command")), "C:\\a.exe") << "the move is still taken back";
+}
+
 // A file that cannot be read or replaced stays exactly as it was, and the
 // user is told once.
 TEST_F(Shelves, AFailedNewOrRemoveLeavesTheFileAsItWasWithAMessage) {
