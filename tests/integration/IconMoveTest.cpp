@@ -280,6 +280,30 @@ TEST_F(IconMove, ARefusedMoveWritesNotEvenALostPosition) {
     EXPECT_NE(FileValue(ModuleSettings(), "tuckrack.shelf2.x:"), "(none)");
 }
 
+// A move that cannot be written leaves the file and both panels as they
+// were and says so once; the same move goes through once the file is free.
+TEST_F(IconMove, AMoveThatCannotBeWrittenChangesNothingAndSaysSo) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(StartBothOpen("abc", "x"));
+    const std::string before = ReadFileText(ModuleSettings());
+    for (const char* command : {"@TuckrackIconMove 1 0 2", "@TuckrackIconMoveToShelf 1 0 2 1"}) {
+        SCOPED_TRACE(command);
+        HANDLE held = CreateFileA(ModuleSettings().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        MessageBoxCatcher boxes;
+        bbhost::Broadcast(command);
+        CloseHandle(held);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
+        EXPECT_EQ(ReadFileText(ModuleSettings()), before);
+        EXPECT_EQ(NamesPainted(first_), "abc");
+        EXPECT_EQ(NamesPainted(second_), "x");
+    }
+    bbhost::Broadcast("@TuckrackIconMove 1 0 2");
+    EXPECT_EQ(NamesInFile(1), "bca");
+    EXPECT_EQ(NamesPainted(first_), "bca");
+}
+
 TEST_F(IconMove, ToAnotherShelfMovesAllItsKeysAndBothPanelsShowIt) {
     WorkAreaScope area(kScreenAtZero);
     ASSERT_NO_FATAL_FAILURE(StartBothOpen("abcd", "xy"));
