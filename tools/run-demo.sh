@@ -3,7 +3,7 @@
 # until you close it (Esc on the desktop, or close the terminal). With no
 # display, or with --screenshot, it runs on a virtual display, takes a
 # screenshot once the plugin is up, prints the PNG's path and ends.
-#   run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192]
+#   run-demo.sh [--help] [--screenshot] [--monitors 2|3] [--dpi 144|192]
 #               [--open N]... [--tooltip P] [--menu N] [--edit P]
 # --monitors and --dpi run it on a virtual desktop of that many monitors, or
 # at that DPI, with a shelf on every monitor, and take the screenshot.
@@ -14,9 +14,11 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-usage() {
-  echo "usage: tools/run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192] [--open N]... [--tooltip P] [--menu N] [--edit P]" >&2
-  exit 2
+usage() {  # usage [STATUS]: asked for with --help, the header above goes to standard output
+  local status=${1:-2}
+  local text="usage: tools/run-demo.sh [--screenshot] [--monitors 2|3] [--dpi 144|192] [--open N]... [--tooltip P] [--menu N] [--edit P]"
+  if [ "$status" -eq 0 ]; then awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "${BASH_SOURCE[0]}"; else echo "$text" >&2; fi
+  exit "$status"
 }
 screenshot=no monitors=1 dpi=96
 opens=() shows=() suffix=
@@ -29,6 +31,7 @@ while [ $# -gt 0 ]; do
     --tooltip) [ $# -ge 2 ] || usage; shows+=(--tooltip "$2"); suffix+=-tooltip; screenshot=yes; shift ;;
     --menu) [ $# -ge 2 ] || usage; shows+=(--menu "$2"); suffix+=-menu; screenshot=yes; shift ;;
     --edit) [ $# -ge 2 ] || usage; shows+=(--edit "$2"); suffix+=-editor; screenshot=yes; shift ;;
+    -h|--help) usage 0 ;;
     *) usage ;;
   esac
   shift
