@@ -582,9 +582,13 @@ TEST_F(Keyboard, EveryChangeOfTheListIsAnnouncedToScreenReaders) {
     WriteFileText(dropped, "MZ");
     auto tabs = TabsInOrder();
     ASSERT_EQ(tabs.size(), 2u);
+    SendMessageA(tabs[1], WM_NCLBUTTONUP, HTCAPTION, 0);
+    ASSERT_NE(Panel(), nullptr);
+    const HWND other = Panel();
     SendMessageA(tabs[0], WM_NCLBUTTONUP, HTCAPTION, 0);
-    HWND panel = Panel();
-    ASSERT_NE(panel, nullptr);
+    auto panels = WindowsOfClass(kPanelClass);
+    ASSERT_EQ(panels.size(), 2u);
+    const HWND panel = panels[0] == other ? panels[1] : panels[0];
     FocusEvents events;
     ASSERT_TRUE(events.Hooked());
     struct Change {
@@ -618,7 +622,11 @@ TEST_F(Keyboard, EveryChangeOfTheListIsAnnouncedToScreenReaders) {
         change.make();
         EXPECT_TRUE(PumpUntil([&] { return ReadFileText(file) != before; })) << change.name << " is written";
         EXPECT_TRUE(PumpUntil([&] { return events.ReordersOf(panel) >= 1; })) << change.name << " is announced";
-        ASSERT_EQ(Panel(), panel) << change.name;
+        ASSERT_EQ(WindowsOfClass(kPanelClass).size(), 2u) << change.name;
+        ASSERT_TRUE(IsWindow(panel) && IsWindow(other)) << change.name;
+        if (std::string(change.name) == "a move to another shelf") {
+            EXPECT_TRUE(PumpUntil([&] { return events.ReordersOf(other) >= 1; })) << "the shelf it went to";
+        }
     }
 }
 
