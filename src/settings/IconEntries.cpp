@@ -54,9 +54,12 @@ int CountIcons(const char* settingsPath, int shelf) {
 
 int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept) {
     const FileStamp stamp = kept ? StampOfPath(path) : FileStamp();
+    bool bytesRead = false;
     if (kept) {
         kept->usable = false;
         kept->entries.clear();
+        kept->bytes.clear();
+        bytesRead = stamp.found && ReadFileBytes(path, kept->bytes);
     }
     int count = CountIcons(path, shelf);
     list.Clear();
@@ -74,8 +77,17 @@ int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept
             whole = false;
         if (kept) kept->entries.push_back(texts);
     }
-    if (kept && whole && stamp.found && Settled(stamp)) {
-        kept->usable = true;
+    if (kept && whole && stamp.found) {
+        kept->settled = Settled(stamp);
+        if (kept->settled) {
+            kept->usable = true;
+            kept->bytes.clear();
+        } else if (bytesRead) {
+            // The texts belong to these bytes only if the file held them
+            // before and after the reads.
+            std::string after;
+            kept->usable = ReadFileBytes(path, after) && after == kept->bytes && StampOfPath(path) == stamp;
+        }
         kept->stamp = stamp;
     }
     return loaded;
@@ -84,6 +96,14 @@ int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept
 int OpenIconList(const char* path, int shelf, IconList& list, KeptIconList* kept) {
     if (!kept || !kept->usable) return LoadIconList(path, shelf, list, kept);
     if (StampOfPath(path) != kept->stamp) return LoadIconList(path, shelf, list, kept);
+    if (!kept->settled) {
+        std::string bytes;
+        if (!ReadFileBytes(path, bytes) || bytes != kept->bytes) return LoadIconList(path, shelf, list, kept);
+        if (Settled(kept->stamp)) {
+            kept->settled = true;
+            kept->bytes.clear();
+        }
+    }
     list.Clear();
     int loaded = 0;
     for (const KeptIconList::Texts& texts : kept->entries)

@@ -3,6 +3,7 @@
 // then loaded anew.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/FileStamp.h"
@@ -23,6 +24,10 @@ struct KeptIconList {
     };
     bool usable = false;
     FileStamp stamp;
+    // A file written just before it was read can be written again within the
+    // same tick of its stamp: until it has settled, its bytes tell instead.
+    bool settled = false;
+    std::string bytes;
     std::vector<Texts> entries;
 };
 

@@ -251,7 +251,29 @@ TEST_F(IconPictures, AReopenOfAnUnchangedFileReadsNoIconKeyAgain) {
     Close();
     bbhost::ClearRecords();
     panel = Open();
-    EXPECT_GE(iconReads(), 15) << "a file written just now is read again at every opening until it settles";
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(iconReads(), 0) << "a file written just now whose bytes are as they were is not read again";
+    EXPECT_EQ(launchedByFirstCell(panel), "C:\\apps\\changed.exe");
+    Close();
+
+    // A change of the same size within the same tick of the write time
+    // leaves the stamp as it was: the bytes still tell it.
+    FILETIME written = {};
+    file = CreateFileA(ModuleSettings().c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+    WriteString(ModuleSettings().c_str(), "tuckrack.shelf1.icon1.command:", "C:\\apps\\change2.exe");
+    file = CreateFileA(ModuleSettings().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+    bbhost::ClearRecords();
+    panel = Open();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(iconReads(), 15) << "a same-sized change at the same write time is read again";
+    EXPECT_EQ(launchedByFirstCell(panel), "C:\\apps\\change2.exe");
 }
 
 TEST_F(IconPictures, TwoShelvesWithTheSameImageShareOnePicture) {
