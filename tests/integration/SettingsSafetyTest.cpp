@@ -211,6 +211,8 @@ TEST_F(SettingsSafety, AHeldFileEndsUnchangedOrExactlyAsIntended) {
             MessageBoxCatcher boxes;
             HWND panel = Open(before);
             ASSERT_NE(panel, nullptr);
+            // Tells a panel made without its tooltips from one that lost them.
+            ASSERT_EQ(ShownIcons(panel), 4) << "the panel has its tooltips before the change";
             bbhost::SetWritesInPlace(true);
             HANDLE held =
                 CreateFileA(ModuleSettings().c_str(), GENERIC_READ, mode.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
