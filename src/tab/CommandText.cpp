@@ -26,11 +26,20 @@ bool ReadNumber(const char*& text, int& number, bool& fits) {
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     if (!isdigit(static_cast<unsigned char>(*text))) return false;
+    // Digits past the range of an int are still read, but the value stops
+    // growing: a digit more than that is too large whatever it is, and must
+    // not come out as a number in range (2147483648 followed by digits read
+    // as -2147483648 once its sign was applied).
     long long value = 0;
-    for (; isdigit(static_cast<unsigned char>(*text)); ++text)
-        if (value <= INT_MAX) value = value * 10 + (*text - '0');
+    bool tooLarge = false;
+    for (; isdigit(static_cast<unsigned char>(*text)); ++text) {
+        if (value <= INT_MAX)
+            value = value * 10 + (*text - '0');
+        else
+            tooLarge = true;
+    }
     if (negative) value = -value;
-    fits = value >= INT_MIN && value <= INT_MAX;
+    fits = !tooLarge && value >= INT_MIN && value <= INT_MAX;
     number = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
     return true;
 }

@@ -30,6 +30,7 @@ TEST(CommandText, WholeNumberTakesExactlyOneNumber) {
         {"1.5", false, 0},  {"4294967296", false, 0}, {"-4294967296", false, 0},
         {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
         {"2147483648", false, 0}, {"-2147483649", false, 0},
+        {"-21474836480", false, 0}, {"-214748364848", false, 0}, {"21474836470", false, 0},
     };
     for (const auto& c : cases) {
         int number = 12345;
