@@ -7,39 +7,10 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzIconFile.h"
 #include "settings/SettingsLines.h"
 
 namespace {
-
-const char* const kNames[] = {"command", "params", "image", "rollover", "tooltip"};
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// Mostly icon keys of shelves 1 and 2, written as the plugin writes them or
-// in capitals, with values that may be blank; now and then any bytes.
-std::string MakeFile(FuzzedDataProvider& input) {
-    std::string bytes;
-    const int count = input.ConsumeIntegralInRange<int>(0, 40);
-    for (int n = 0; n < count && input.remaining_bytes() > 0; ++n) {
-        std::string line;
-        if (input.ConsumeIntegralInRange<int>(0, 7) == 0) {
-            line = input.ConsumeRandomLengthString(24);
-        } else {
-            line = "tuckrack.shelf" + std::to_string(input.ConsumeIntegralInRange<int>(1, 2)) + ".icon" +
-                   std::to_string(input.ConsumeIntegralInRange<int>(1, 6)) + "." + input.PickValueInArray(kNames) + ":";
-            if (input.ConsumeBool()) line = Upper(line);
-            static const char* const values[] = {"", " ", " a", " b\t", "\t", " c:\\x.exe"};
-            line += input.ConsumeBool() ? std::string(input.PickValueInArray(values)) : input.ConsumeRandomLengthString(8);
-        }
-        static const char* const ends[] = {"\n", "\r\n", "\r", ""};
-        line += input.PickValueInArray(ends);
-        bytes += line;
-    }
-    return bytes;
-}
 
 // The lines the delete has no business with.
 std::vector<std::string> Untouched(const SettingsLines& lines, int shelf, int deleted, int last) {
@@ -59,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int shelf = input.ConsumeIntegralInRange<int>(1, 2);
     const int last = input.ConsumeIntegralInRange<int>(0, 7);
     const int deleted = input.ConsumeIntegralInRange<int>(0, 8);
-    const std::string bytes = input.ConsumeBool() ? MakeFile(input) : input.ConsumeRemainingBytesAsString();
+    const std::string bytes = input.ConsumeBool() ? MakeIconKeyFile(input, 2) : input.ConsumeRemainingBytesAsString();
 
     const SettingsLines before = SplitLines(bytes);
     FUZZ_CHECK(JoinLines(before) == bytes, "the lines join back to other bytes");
@@ -81,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int icon = 0; icon < last; ++icon)
         for (int key = 0; key < kIconKeyCount; ++key)
             FUZZ_CHECK(read[icon][key] == expected[icon][key], "icon %d's %s reads \"%s\", not \"%s\" (delete %d of %d)",
-                       icon + 1, kNames[key], read[icon][key].c_str(), expected[icon][key].c_str(), deleted, last);
+                       icon + 1, kIconKeyNames[key], read[icon][key].c_str(), expected[icon][key].c_str(), deleted, last);
     FUZZ_CHECK(Untouched(after, shelf, deleted, last) == Untouched(before, shelf, deleted, last),
                "a line the delete had no business with changed or moved");
     return 0;

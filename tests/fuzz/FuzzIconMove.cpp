@@ -9,37 +9,13 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzIconFile.h"
 #include "settings/SettingsLines.h"
 
 namespace {
 
-const char* const kNames[] = {"command", "params", "image", "rollover", "tooltip"};
 // Icons read past the last, so that keys of no icon are watched too.
 constexpr int kBeyond = 3;
-
-// Mostly icon keys of shelves 1 to 3, lower case or capitals, with values
-// that may be blank; now and then any bytes.
-std::string MakeFile(FuzzedDataProvider& input) {
-    std::string bytes;
-    const int count = input.ConsumeIntegralInRange<int>(0, 40);
-    for (int n = 0; n < count && input.remaining_bytes() > 0; ++n) {
-        std::string line;
-        if (input.ConsumeIntegralInRange<int>(0, 7) == 0) {
-            line = input.ConsumeRandomLengthString(24);
-        } else {
-            line = "tuckrack.shelf" + std::to_string(input.ConsumeIntegralInRange<int>(1, 3)) + ".icon" +
-                   std::to_string(input.ConsumeIntegralInRange<int>(1, 6)) + "." + input.PickValueInArray(kNames) + ":";
-            if (input.ConsumeBool())
-                for (char& c : line) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-            static const char* const values[] = {"", " ", " a", " b\t", "\t", " c:\\x.exe"};
-            line += input.ConsumeBool() ? std::string(input.PickValueInArray(values)) : input.ConsumeRandomLengthString(8);
-        }
-        static const char* const ends[] = {"\n", "\r\n", "\r", ""};
-        line += input.PickValueInArray(ends);
-        bytes += line;
-    }
-    return bytes;
-}
 
 // The lines that are no icon key of the shelves named.
 std::vector<std::string> Others(const SettingsLines& lines, int shelf, int otherShelf) {
@@ -72,7 +48,7 @@ void CheckTexts(const std::vector<IconTexts>& read, const std::vector<IconTexts>
     for (size_t icon = 0; icon < read.size(); ++icon)
         for (int key = 0; key < kIconKeyCount; ++key)
             FUZZ_CHECK(read[icon][key] == expected[icon][key], "shelf %d icon %zu's %s reads \"%s\", not \"%s\"",
-                       shelf, icon + 1, kNames[key], read[icon][key].c_str(), expected[icon][key].c_str());
+                       shelf, icon + 1, kIconKeyNames[key], read[icon][key].c_str(), expected[icon][key].c_str());
 }
 
 }  // namespace
@@ -86,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int otherLast = input.ConsumeIntegralInRange<int>(0, 7);
     const int from = input.ConsumeIntegralInRange<int>(0, 8);
     const int to = input.ConsumeIntegralInRange<int>(0, 9);
-    const std::string bytes = input.ConsumeBool() ? MakeFile(input) : input.ConsumeRemainingBytesAsString();
+    const std::string bytes = input.ConsumeBool() ? MakeIconKeyFile(input, 3) : input.ConsumeRemainingBytesAsString();
 
     const SettingsLines before = SplitLines(bytes);
     for (int counted : {shelf, otherShelf}) {
