@@ -145,7 +145,75 @@ Raster ShrinkByWholeFactor(const Raster& source, int size) {
     return target;
 }
 
+std::uint32_t Little32(const std::uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+unsigned Little16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+
+// Bytes in a bitmap row of width pixels: whole 32-bit words.
+size_t RowBytes(int width, int bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
+
+// A 5-bit channel spread over 8 bits, as the system widens it.
+std::uint32_t Widen5(unsigned v) { return (v << 3) | (v >> 2); }
+
 }  // namespace
+
+bool DecodeIconBitmap(const std::uint8_t* bytes, size_t length, Raster& raster) {
+    constexpr size_t kInfoHeader = 40;
+    if (!bytes || length < kInfoHeader) return false;
+    const std::uint32_t headerSize = Little32(bytes);
+    const std::int32_t width = static_cast<std::int32_t>(Little32(bytes + 4));
+    const std::int32_t height = static_cast<std::int32_t>(Little32(bytes + 8));
+    const unsigned planes = Little16(bytes + 12), bits = Little16(bytes + 14);
+    const std::uint32_t compression = Little32(bytes + 16), used = Little32(bytes + 32);
+    if (headerSize < kInfoHeader || headerSize > length || planes != 1 || compression != 0) return false;
+    if (width <= 0 || width > kLargestSide || height != 2 * width) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    size_t colours = 0;
+    if (bits <= 8) {
+        colours = size_t{1} << bits;
+        if (used != 0 && used < colours) colours = used;
+    }
+    const size_t side = static_cast<size_t>(width);
+    const size_t colourStride = RowBytes(width, static_cast<int>(bits)), maskStride = RowBytes(width, 1);
+    const size_t palette = headerSize, pixels = palette + colours * 4;
+    const size_t mask = pixels + colourStride * side;
+    if (pixels > length || mask > length || maskStride * side > length - mask) return false;
+
+    raster.size = width;
+    raster.colour.assign(side * side, 0);
+    raster.mask.assign(side * side, 0);
+    raster.alpha = false;
+    for (size_t y = 0; y < side; ++y) {
+        // Rows are stored bottom up.
+        const std::uint8_t* row = bytes + pixels + (side - 1 - y) * colourStride;
+        const std::uint8_t* maskRow = bytes + mask + (side - 1 - y) * maskStride;
+        std::uint32_t* out = &raster.colour[y * side];
+        for (size_t x = 0; x < side; ++x) {
+            std::uint32_t colour;
+            if (bits <= 8) {
+                const size_t bit = x * bits;
+                const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                // An index past a short palette is black, as the system shows it.
+                colour = index < colours ? Little32(bytes + palette + index * 4) & 0xFFFFFF : 0;
+            } else if (bits == 16) {
+                const unsigned v = Little16(row + x * 2);
+                colour = Widen5((v >> 10) & 31) << 16 | Widen5((v >> 5) & 31) << 8 | Widen5(v & 31);
+            } else if (bits == 24) {
+                colour = row[x * 3] | row[x * 3 + 1] << 8 | static_cast<std::uint32_t>(row[x * 3 + 2]) << 16;
+            } else {
+                colour = Little32(row + x * 4);
+                if (colour >> 24) raster.alpha = true;
+            }
+            out[x] = colour;
+            raster.mask[y * side + x] = (maskRow[x / 8] >> (7 - x % 8)) & 1;
+        }
+    }
+    // Without alpha the fourth byte means nothing: the mask decides.
+    if (bits == 32 && !raster.alpha)
+        for (std::uint32_t& colour : raster.colour) colour &= 0xFFFFFF;
+    return true;
+}
 
 ImageText SplitImageText(const char* text) {
     ImageText image;

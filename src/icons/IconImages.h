@@ -60,3 +60,13 @@ inline std::uint32_t AreaAverage(std::uint32_t a, std::uint32_t r, std::uint32_t
 // colour to an edge. A masked image keeps its mask by coverage: a target
 // pixel is opaque when most of its area was, inverting when most was.
 Raster Resample(const Raster& source, int size);
+
+// An icon image that is no PNG, as a file or a module holds it: a
+// BITMAPINFOHEADER (or a larger header) giving twice the image's height, the
+// palette, the colour rows bottom up and then the mask's, every row a whole
+// number of 32-bit words. Square uncompressed images of 1, 4, 8, 16 (5-5-5),
+// 24 or 32 bits per pixel, up to 256 pixels a side, are read here; false for
+// anything else, which the system then decodes. A 32-bit image with any
+// alpha byte that is not 0 is an alpha image, as the system takes it; any
+// other keeps its mask.
+bool DecodeIconBitmap(const std::uint8_t* bytes, size_t length, Raster& raster);

@@ -1,6 +1,7 @@
-// The choice among an icon's images and resampling one: the choice follows
-// its rule, and a resampled picture has the asked size, keeps its kind, and
-// stays exactly as it was when the size does not change.
+// The choice among an icon's images, resampling one and decoding an icon
+// bitmap: the choice follows its rule, a resampled picture has the asked
+// size, keeps its kind, and stays exactly as it was when the size does not
+// change, and a decoded bitmap is whole and never read past its bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <vector>
@@ -80,11 +81,29 @@ void CheckResample(FuzzedDataProvider& input) {
     }
 }
 
+// Whatever the bytes, the decoder reads none past their end and gives a
+// whole raster or none.
+void CheckIconBitmap(FuzzedDataProvider& input) {
+    const std::vector<std::uint8_t> bytes = input.ConsumeRemainingBytes<std::uint8_t>();
+    Raster raster;
+    if (!DecodeIconBitmap(bytes.data(), bytes.size(), raster)) return;
+    FUZZ_CHECK(raster.size > 0 && raster.size <= 256, "side %d", raster.size);
+    const size_t pixels = static_cast<size_t>(raster.size) * raster.size;
+    FUZZ_CHECK(raster.colour.size() == pixels && raster.mask.size() == pixels, "the raster has room for its pixels");
+    // Its colour rows and its mask need this many bytes at the least.
+    FUZZ_CHECK(bytes.size() >= 40 + pixels / 8 * 2, "%zu bytes gave a side of %d", bytes.size(), raster.size);
+    for (size_t n = 0; n < pixels; ++n) {
+        FUZZ_CHECK(raster.mask[n] <= 1, "mask %d", raster.mask[n]);
+        if (!raster.alpha) FUZZ_CHECK(raster.colour[n] >> 24 == 0, "an image without alpha has alpha %#x", raster.colour[n]);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     CheckChoice(input);
     CheckResample(input);
+    CheckIconBitmap(input);
     return 0;
 }

@@ -116,3 +116,123 @@ TEST(Resample, AMaskedImageKeepsItsMaskAndItsInversionByCoverage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A square icon bitmap: header, palette, colour rows bottom up, mask rows.
+// value(x, y) is the pixel as stored: a palette index, or the 16, 24 or 32
+// bits of the colour.
+std::vector<std::uint8_t> IconBitmap(int side, int bits, const std::vector<std::uint32_t>& palette,
+                                     std::uint32_t (*value)(int, int), bool (*masked)(int, int),
+                                     std::uint32_t used = 0) {
+    std::vector<std::uint8_t> out;
+    auto put = [&out](std::uint32_t v, int bytes) {
+        for (int n = 0; n < bytes; ++n) out.push_back(static_cast<std::uint8_t>(v >> (8 * n)));
+    };
+    put(40, 4), put(side, 4), put(2 * side, 4), put(1, 2), put(bits, 2), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+    put(used, 4), put(0, 4);
+    for (std::uint32_t colour : palette) put(colour, 4);
+    const size_t stride = (static_cast<size_t>(side) * bits + 31) / 32 * 4, maskStride = (side + 31) / 32 * 4;
+    for (int y = side - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(stride, 0);
+        for (int x = 0; x < side; ++x) {
+            const std::uint32_t v = value(x, y);
+            if (bits <= 8)
+                row[x * bits / 8] |= static_cast<std::uint8_t>(v << (8 - bits - x * bits % 8));
+            else
+                for (int n = 0; n < bits / 8; ++n) row[x * bits / 8 + n] = static_cast<std::uint8_t>(v >> (8 * n));
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    for (int y = side - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(maskStride, 0);
+        for (int x = 0; x < side; ++x)
+            if (masked(x, y)) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+std::uint32_t Diagonal(int x, int y) { return static_cast<std::uint32_t>(x + 3 * y); }
+bool CornerMasked(int x, int y) { return x == 2 && y == 0; }
+bool NoneMasked(int, int) { return false; }
+
+TEST(DecodeIconBitmap, ReadsEachDepthRowsBottomUpWithItsMask) {
+    const std::vector<std::uint32_t> grey16 = [] {
+        std::vector<std::uint32_t> p;
+        for (std::uint32_t n = 0; n < 16; ++n) p.push_back(n * 0x111111);
+        return p;
+    }();
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> image;
+        bool alpha;
+        std::uint32_t (*expected)(int, int);
+    } cases[] = {
+        {"1 bit", IconBitmap(3, 1, {0x000000, 0xFFFFFF}, [](int x, int y) { return std::uint32_t((x + y) % 2); },
+                             CornerMasked),
+         false, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; }},
+        {"4 bits", IconBitmap(3, 4, grey16, Diagonal, CornerMasked), false,
+         [](int x, int y) { return Diagonal(x, y) * 0x111111u; }},
+        {"8 bits, a short palette: an index past it is black",
+         IconBitmap(3, 8, {0x102030, 0x405060, 0x708090}, Diagonal, CornerMasked, 3), false,
+         [](int x, int y) { return std::uint32_t(Diagonal(x, y) == 0 ? 0x102030 : Diagonal(x, y) == 1 ? 0x405060
+                                                 : Diagonal(x, y) == 2 ? 0x708090 : 0); }},
+        {"16 bits, 5-5-5", IconBitmap(3, 16, {}, [](int x, int) { return std::uint32_t(x == 0 ? 0x7C00 : x == 1 ? 0x03E0 : 0x0010); },
+                                      CornerMasked),
+         false, [](int x, int) { return x == 0 ? 0xFF0000u : x == 1 ? 0x00FF00u : 0x000084u; }},
+        {"24 bits", IconBitmap(3, 24, {}, [](int x, int y) { return 0x010203u * (x + 1) + 0x100000u * y; }, CornerMasked),
+         false, [](int x, int y) { return 0x010203u * (x + 1) + 0x100000u * y; }},
+        {"32 bits without alpha: the fourth byte is dropped",
+         IconBitmap(3, 32, {}, [](int x, int y) { return 0x00ABCDEFu + x + 16u * y; }, CornerMasked), false,
+         [](int x, int y) { return 0x00ABCDEFu + x + 16u * y; }},
+        {"32 bits with alpha", IconBitmap(3, 32, {}, [](int x, int y) { return x == 1 ? 0x80112233u : 0x00445566u + y; },
+                                          CornerMasked),
+         true, [](int x, int y) { return x == 1 ? 0x80112233u : 0x00445566u + y; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raster raster;
+        ASSERT_TRUE(DecodeIconBitmap(c.image.data(), c.image.size(), raster));
+        ASSERT_EQ(raster.size, 3);
+        EXPECT_EQ(raster.alpha, c.alpha);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(raster.colour[y * 3 + x], c.expected(x, y)) << x << "," << y;
+                EXPECT_EQ(raster.mask[y * 3 + x], CornerMasked(x, y) ? 1 : 0) << x << "," << y;
+            }
+    }
+}
+
+TEST(DecodeIconBitmap, RefusesWhatItDoesNotReadWithoutReadingPastTheEnd) {
+    const std::vector<std::uint8_t> good = IconBitmap(4, 24, {}, Diagonal, NoneMasked);
+    Raster raster;
+    ASSERT_TRUE(DecodeIconBitmap(good.data(), good.size(), raster));
+    auto with = [&good](size_t at, std::uint32_t v, int bytes) {
+        std::vector<std::uint8_t> changed = good;
+        for (int n = 0; n < bytes; ++n) changed.at(at + n) = static_cast<std::uint8_t>(v >> (8 * n));
+        return changed;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> image;
+    } cases[] = {
+        {"compressed", with(16, 1, 4)},
+        {"bit fields", with(16, 3, 4)},
+        {"no doubled height", with(8, 4, 4)},
+        {"a negative height", with(8, static_cast<std::uint32_t>(-8), 4)},
+        {"two planes", with(12, 2, 2)},
+        {"2 bits per pixel", with(14, 2, 2)},
+        {"no width", with(4, 0, 4)},
+        {"wider than 256", IconBitmap(257, 1, {0, 0xFFFFFF}, Diagonal, NoneMasked)},
+        {"a header past the end", with(0, 4000, 4)},
+        {"a header shorter than an info header", with(0, 12, 4)},
+        {"the mask cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
+        {"a palette past the end", IconBitmap(1, 8, {}, Diagonal, NoneMasked)},
+        {"nothing but part of a header", std::vector<std::uint8_t>(good.begin(), good.begin() + 39)},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(DecodeIconBitmap(c.image.data(), c.image.size(), raster)) << c.what;
+    EXPECT_FALSE(DecodeIconBitmap(nullptr, 100, raster));
+}
+
+}  // namespace
