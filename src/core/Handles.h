@@ -47,32 +47,6 @@ private:
     HDC dc_;
 };
 
-class IconHandle {
-public:
-    explicit IconHandle(HICON icon = nullptr) : icon_(icon) {}
-    ~IconHandle() { Reset(); }
-    IconHandle(IconHandle&& other) noexcept : icon_(other.icon_) { other.icon_ = nullptr; }
-    IconHandle& operator=(IconHandle&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            icon_ = other.icon_;
-            other.icon_ = nullptr;
-        }
-        return *this;
-    }
-    IconHandle(const IconHandle&) = delete;
-    IconHandle& operator=(const IconHandle&) = delete;
-
-    HICON Get() const { return icon_; }
-    void Reset() {
-        if (icon_) DestroyIcon(icon_);
-        icon_ = nullptr;
-    }
-
-private:
-    HICON icon_;
-};
-
 // A kernel object handle, such as a started process or its first thread.
 class KernelHandle {
 public:

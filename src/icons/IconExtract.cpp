@@ -111,96 +111,38 @@ bool ReadRaster(HICON icon, int side, Raster& raster) {
     return true;
 }
 
-// The raster laid out as an icon image is in a file (its header, the colour
-// rows bottom up, then the mask's, each row a whole number of 32-bit words)
-// and made into an icon by the system in one call: under Wine that costs
-// about half of making the two bitmaps here and an icon of them.
-HICON MakeIcon(const Raster& raster) {
-    const int side = raster.size;
-    const size_t pixels = static_cast<size_t>(side) * side;
-    const size_t maskStride = static_cast<size_t>(side + 31) / 32 * 4;
-    std::vector<BYTE> image(sizeof(BITMAPINFOHEADER) + pixels * 4 + maskStride * side, 0);
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof(header);
-    header.biWidth = side;
-    header.biHeight = 2 * side;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    memcpy(image.data(), &header, sizeof(header));
-    BYTE* colour = image.data() + sizeof(header);
-    BYTE* mask = colour + pixels * 4;
-    for (int y = 0; y < side; ++y) {
-        const size_t from = static_cast<size_t>(side - 1 - y) * side;
-        BYTE* row = colour + static_cast<size_t>(y) * side * 4;
-        BYTE* maskRow = mask + static_cast<size_t>(y) * maskStride;
-        for (int x = 0; x < side; ++x) {
-            const std::uint32_t pixel = raster.alpha ? raster.colour[from + x] : raster.colour[from + x] & 0xFFFFFF;
-            memcpy(row + x * 4, &pixel, 4);
-            if (raster.mask[from + x]) maskRow[x / 8] |= 0x80 >> (x % 8);
-        }
-    }
-    return CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE, kIconFormatVersion, side,
-                                    side, LR_DEFAULTCOLOR);
-}
-
-// The same made of two bitmaps, for a picture scaled from an image the
-// system decoded: that image already took one CreateIconFromResourceEx, and
-// one such call per picture taken is what the tests count extractions by.
-HICON MakeIconOfBitmaps(const Raster& raster) {
-    const int side = raster.size;
-    BITMAPINFO info = TopDown32(side, side);
-    void* bits = nullptr;
-    GdiBitmap colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!colour.Get() || !bits) return nullptr;
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (size_t n = 0; n < raster.colour.size(); ++n)
-        pixels[n] = raster.alpha ? raster.colour[n] : raster.colour[n] & 0xFFFFFF;
-    // CreateBitmap's rows are whole 16-bit words.
-    const int stride = (side + 15) / 16 * 2;
-    std::vector<BYTE> maskBits(static_cast<size_t>(stride) * side, 0);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            if (raster.mask[static_cast<size_t>(y) * side + x]) maskBits[y * stride + x / 8] |= 0x80 >> (x % 8);
-    GdiBitmap mask(CreateBitmap(side, side, 1, 1, maskBits.data()));
-    if (!mask.Get()) return nullptr;
-    GdiFlush();
-    ICONINFO icon = {};
-    icon.fIcon = TRUE;
-    icon.hbmMask = mask.Get();
-    icon.hbmColor = colour.Get();
-    return CreateIconIndirect(&icon);
-}
-
-// An image's bytes made into an icon of its own side, then brought to size.
-HICON IconFromImage(PngDecoder& decoder, const BYTE* bytes, DWORD length, int side, int size) {
+// An image's bytes as a picture of size pixels. PNGs and icon bitmaps are
+// decoded here; whatever else the system reads becomes an icon of its own
+// side first.
+PictureImage PictureFromImage(PngDecoder& decoder, const BYTE* bytes, DWORD length, int side, int size) {
     Raster decoded;
-    if (IsPng(bytes, length) && decoder.Decode(bytes, length, size, decoded))
-        return MakeIcon(decoded.size == size ? decoded : Resample(decoded, size));
+    if (IsPng(bytes, length) ? decoder.Decode(bytes, length, size, decoded) : DecodeIconBitmap(bytes, length, decoded))
+        return PictureImage::Of(decoded.size == size ? decoded : Resample(decoded, size));
     HICON own = CreateIconFromResourceEx(const_cast<BYTE*>(bytes), length, TRUE, kIconFormatVersion, side, side,
                                          LR_DEFAULTCOLOR);
-    if (!own || side == size) return own;
+    if (!own) return PictureImage();
+    if (side == size) return PictureImage(own);
     Raster raster;
-    HICON scaled = ReadRaster(own, side, raster) ? MakeIconOfBitmaps(Resample(raster, size)) : nullptr;
+    PictureImage scaled = ReadRaster(own, side, raster) ? PictureImage::Of(Resample(raster, size)) : PictureImage();
     DestroyIcon(own);
     return scaled;
 }
 
-HICON FromIconFile(PngDecoder& decoder, const std::vector<BYTE>& file, int index, int size) {
-    if (index != 0) return nullptr;
+PictureImage FromIconFile(PngDecoder& decoder, const std::vector<BYTE>& file, int index, int size) {
+    if (index != 0) return PictureImage();
     const size_t count = Read16(&file[4]);
-    if (count == 0 || kDirectoryHeader + count * kFileEntrySize > file.size()) return nullptr;
+    if (count == 0 || kDirectoryHeader + count * kFileEntrySize > file.size()) return PictureImage();
     std::vector<ImageEntry> entries(count);
     for (size_t n = 0; n < count; ++n) {
         const BYTE* entry = &file[kDirectoryHeader + n * kFileEntrySize];
         entries[n] = {entry[0], entry[1], static_cast<int>(Read16(entry + 6))};
     }
     const int chosen = ChooseImage(entries.data(), static_cast<int>(count), size);
-    if (chosen < 0) return nullptr;
+    if (chosen < 0) return PictureImage();
     const BYTE* entry = &file[kDirectoryHeader + chosen * kFileEntrySize];
     const DWORD length = Read32(entry + 8), offset = Read32(entry + 12);
-    if (offset > file.size() || length > file.size() - offset || length == 0) return nullptr;
-    return IconFromImage(decoder, &file[offset], length, EntrySide(entries[chosen].width), size);
+    if (offset > file.size() || length > file.size() - offset || length == 0) return PictureImage();
+    return PictureFromImage(decoder, &file[offset], length, EntrySide(entries[chosen].width), size);
 }
 
 // The whole file when it holds an icon directory; empty otherwise.
@@ -254,24 +196,24 @@ const BYTE* ResourceBytes(HMODULE module, HRSRC info, DWORD& length) {
     return bytes;
 }
 
-HICON FromGroup(PngDecoder& decoder, HMODULE module, HRSRC group, int size) {
+PictureImage FromGroup(PngDecoder& decoder, HMODULE module, HRSRC group, int size) {
     DWORD length = 0;
     const BYTE* directory = ResourceBytes(module, group, length);
-    if (!directory || length < kDirectoryHeader) return nullptr;
+    if (!directory || length < kDirectoryHeader) return PictureImage();
     const size_t count = Read16(directory + 4);
-    if (count == 0 || kDirectoryHeader + count * kGroupEntrySize > length) return nullptr;
+    if (count == 0 || kDirectoryHeader + count * kGroupEntrySize > length) return PictureImage();
     std::vector<ImageEntry> entries(count);
     for (size_t n = 0; n < count; ++n) {
         const BYTE* entry = directory + kDirectoryHeader + n * kGroupEntrySize;
         entries[n] = {entry[0], entry[1], static_cast<int>(Read16(entry + 6))};
     }
     const int chosen = ChooseImage(entries.data(), static_cast<int>(count), size);
-    if (chosen < 0) return nullptr;
+    if (chosen < 0) return PictureImage();
     const WORD id = static_cast<WORD>(Read16(directory + kDirectoryHeader + chosen * kGroupEntrySize + 12));
     DWORD imageLength = 0;
     const BYTE* image = ResourceBytes(module, FindResourceA(module, MAKEINTRESOURCEA(id), kIconType), imageLength);
-    if (!image || imageLength == 0) return nullptr;
-    return IconFromImage(decoder, image, imageLength, EntrySide(entries[chosen].width), size);
+    if (!image || imageLength == 0) return PictureImage();
+    return PictureFromImage(decoder, image, imageLength, EntrySide(entries[chosen].width), size);
 }
 
 // Index n counts the icon groups in the order the module lists them, as the
@@ -322,10 +264,10 @@ FileStamp PictureReader::Stamp(const char* file) {
     return fullStamp_;
 }
 
-HICON PictureReader::Extract(const char* file, int index, int size, const FileStamp& stamp) {
-    if (index == kCountMarker || size <= 0) return nullptr;
+PictureImage PictureReader::Extract(const char* file, int index, int size, const FileStamp& stamp) {
+    if (index == kCountMarker || size <= 0) return PictureImage();
     const char* full = Resolve(file);
-    if (!full) return nullptr;
+    if (!full) return PictureImage();
     if (module_ && stamp.found && stamp == stamp_ && _stricmp(full, path_) == 0)
         return FromGroup(decoder_, module_, FindGroup(module_, index), size);
     CloseModule();
@@ -340,8 +282,8 @@ HICON PictureReader::Extract(const char* file, int index, int size, const FileSt
     // Any other kind of file the system knows icons in.
     HICON picture = nullptr;
     UINT id = 0;
-    if (PrivateExtractIconsA(full, index, size, size, &picture, &id, 1, LR_DEFAULTCOLOR) != 1) return nullptr;
-    return picture;
+    if (PrivateExtractIconsA(full, index, size, size, &picture, &id, 1, LR_DEFAULTCOLOR) != 1) return PictureImage();
+    return PictureImage(picture);
 }
 
 void PictureReader::CloseModule() {
@@ -356,13 +298,13 @@ void PictureReader::Release() {
     resolved_ = false;
 }
 
-HICON ExtractPicture(const char* file, int index, int size) {
+PictureImage ExtractPicture(const char* file, int index, int size) {
     PictureReader reader;
     return reader.Extract(file, index, size, StampOf(file));
 }
 
-HICON ModulePicture(HMODULE module, int id, int size) {
-    if (!module || id <= 0 || id > kLargestResourceId || size <= 0) return nullptr;
+PictureImage ModulePicture(HMODULE module, int id, int size) {
+    if (!module || id <= 0 || id > kLargestResourceId || size <= 0) return PictureImage();
     PngDecoder decoder;
     return FromGroup(decoder, module, FindGroup(module, -id), size);
 }

@@ -8,6 +8,7 @@
 
 #include "core/FileStamp.h"
 #include "core/Text.h"
+#include "icons/PictureImage.h"
 #include "icons/PngImage.h"
 
 
@@ -29,10 +30,10 @@ public:
     PictureReader& operator=(const PictureReader&) = delete;
 
     // The picture of icon index in file at size pixels, owned by the caller;
-    // null when the file has no such icon. A negative index names a resource
+    // empty when the file has no such icon. A negative index names a resource
     // id; -1 never names a picture (it is the count marker of the system's
     // extraction functions). stamp is the file's as the caller saw it.
-    HICON Extract(const char* file, int index, int size, const FileStamp& stamp);
+    PictureImage Extract(const char* file, int index, int size, const FileStamp& stamp);
     // The stamp of the file the text names, as Extract then finds it.
     FileStamp Stamp(const char* file);
     void Release();
@@ -53,6 +54,6 @@ private:
 };
 
 // One picture on its own.
-HICON ExtractPicture(const char* file, int index, int size);
+PictureImage ExtractPicture(const char* file, int index, int size);
 // One of a loaded module's own icons, by resource id, at size pixels.
-HICON ModulePicture(HMODULE module, int id, int size);
+PictureImage ModulePicture(HMODULE module, int id, int size);

@@ -35,7 +35,7 @@ Picture IconSupply::Fetch(PictureClient& client, const char* imageText, int size
     }
     if (!StartWorker()) {
         // Without a thread the picture is taken here and now.
-        picture = std::make_shared<const IconHandle>(ExtractPicture(image.file, image.index, size));
+        picture = std::make_shared<const PictureImage>(ExtractPicture(image.file, image.index, size));
         cache_.Store(key, stamp, picture);
         return picture;
     }
@@ -63,11 +63,11 @@ void IconSupply::Forget(PictureClient& client) {
     }
 }
 
-HICON IconSupply::ModuleIcon(int id, int size) {
+const PictureImage* IconSupply::ModuleIcon(int id, int size) {
     auto found = moduleIcons_.find({id, size});
-    if (found != moduleIcons_.end()) return found->second.Get();
-    return moduleIcons_.emplace(std::make_pair(id, size), IconHandle(ModulePicture(module_, id, size)))
-        .first->second.Get();
+    if (found == moduleIcons_.end())
+        found = moduleIcons_.emplace(std::make_pair(id, size), ModulePicture(module_, id, size)).first;
+    return found->second.Empty() ? nullptr : &found->second;
 }
 
 bool IconSupply::StartWorker() {
@@ -91,7 +91,7 @@ bool IconSupply::StartWorker() {
 void IconSupply::TakeResults() {
     for (IconWorker::Result& result : worker_.TakeResults()) {
         auto job = jobKeys_.find(result.id);
-        Picture picture = std::make_shared<const IconHandle>(result.picture);
+        Picture picture = std::make_shared<const PictureImage>(std::move(result.picture));
         if (job == jobKeys_.end()) continue;
         const std::string key = job->second;
         jobKeys_.erase(job);

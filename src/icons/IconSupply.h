@@ -49,8 +49,8 @@ public:
     // The client waits for nothing any more; pictures nobody else waits for
     // and the worker has not begun are not taken.
     void Forget(PictureClient& client);
-    // The module's own icon at size pixels, owned here.
-    HICON ModuleIcon(int id, int size);
+    // The module's own icon at size pixels, owned here; null when it has none.
+    const PictureImage* ModuleIcon(int id, int size);
     // Pictures already kept are taken again when next asked for.
     void ClearKept() { cache_.Clear(); }
     // Joins the worker and lets go of every picture and icon held here.
@@ -75,5 +75,5 @@ private:
     unsigned lastJob_ = 0;
     std::unordered_map<std::string, Pending> pending_;
     std::unordered_map<unsigned, std::string> jobKeys_;
-    std::map<std::pair<int, int>, IconHandle> moduleIcons_;
+    std::map<std::pair<int, int>, PictureImage> moduleIcons_;
 };

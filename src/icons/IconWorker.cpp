@@ -80,8 +80,6 @@ void IconWorker::Stop() {
     wake_ = nullptr;
     Locked locked(lock_);
     jobs_.clear();
-    for (const Result& result : results_)
-        if (result.picture) DestroyIcon(result.picture);
     results_.clear();
 }
 
@@ -119,7 +117,7 @@ void IconWorker::Run() {
         {
             Locked locked(lock_);
             first = results_.empty();
-            results_.push_back(result);
+            results_.push_back(std::move(result));
             idle = jobs_.empty();
         }
         // No file stays open while there is nothing to do.

@@ -24,7 +24,7 @@ public:
     struct Result {
         unsigned id = 0;
         FileStamp stamp;
-        HICON picture = nullptr;  // null: the file has no such picture
+        PictureImage picture;  // empty: the file has no such picture
     };
 
     IconWorker();

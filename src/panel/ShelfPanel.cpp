@@ -649,21 +649,24 @@ void ShelfPanel::Paint() {
 // Each picture was taken at the size it is drawn, so it is drawn at its
 // own size and nothing is stretched here.
 void ShelfPanel::DrawIcons(HDC dc) {
-    int position = 0;
-    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
-        CellOrigin cell = IconCell(position);
-        if (HICON icon = PictureFor(position, *entry)) DrawIconEx(dc, cell.left, cell.top, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    {
+        PictureCanvas canvas(dc);
+        int position = 0;
+        for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
+            CellOrigin cell = IconCell(position);
+            if (const PictureImage* picture = PictureFor(position, *entry)) canvas.Draw(*picture, cell.left, cell.top);
+        }
     }
     DrawFocusMark(dc);
     DrawInsertionMark(dc);
 }
 
 // Null for a picture still on its way: its cell shows the panel until it comes.
-HICON ShelfPanel::PictureFor(int position, const IconEntry& entry) {
+const PictureImage* ShelfPanel::PictureFor(int position, const IconEntry& entry) {
     if (!supply_) return nullptr;
     if (IsBroadcastCommand(entry.command)) return supply_->ModuleIcon(kBroadcastIconId, PictureSize());
     if (position >= static_cast<int>(pictures_.size()) || !pictures_[position]) return nullptr;
-    if (HICON own = pictures_[position]->Get()) return own;
+    if (!pictures_[position]->Empty()) return pictures_[position].get();
     return supply_->ModuleIcon(kNoImageIconId, PictureSize());
 }
 

@@ -98,7 +98,7 @@ private:
     PanelMetrics Metrics() const;
     void Paint();
     void DrawIcons(HDC dc);
-    HICON PictureFor(int position, const IconEntry& entry);
+    const PictureImage* PictureFor(int position, const IconEntry& entry);
     // The pixel size pictures are taken and drawn at: the icon size at the
     // panel's DPI.
     int PictureSize() const { return Metrics().iconSize; }

@@ -319,7 +319,7 @@ TEST_F(IconPictures, TheCacheKeepsAtMostItsBoundLeastRecentlyUsedOutFirst) {
     }
     EXPECT_EQ(PicturesTaken(), kShelves * kPerShelf);
     const size_t moduleIcons = 2;  // 103 and 104 at 16
-    EXPECT_EQ(LiveIcons().size(), kBound + moduleIcons) << "with every panel closed only the cache holds pictures";
+    EXPECT_EQ(LivePictures().size(), kBound + moduleIcons) << "with every panel closed only the cache holds pictures";
     HWND panel = Open(0);
     ASSERT_TRUE(WaitForPictures(panel, 60000));
     EXPECT_EQ(PicturesTaken(), kShelves * kPerShelf + (kShelves * kPerShelf - kBound))
@@ -399,7 +399,7 @@ TEST_F(IconPictures, ChangesWhilePicturesArriveEndWithEveryPictureAndNoLeak) {
             EXPECT_TRUE(CellIs(panel, size, i, shows, why)) << "cell " << i << ": " << why;
         }
         End();
-        EXPECT_TRUE(LiveIcons().empty()) << LiveIcons().size() << " icons outlive the plugin";
+        EXPECT_TRUE(LivePictures().empty()) << LivePictures().size() << " pictures outlive the plugin";
         Unload();
     }
 }
@@ -411,7 +411,7 @@ TEST_F(IconPictures, EndPluginWithPicturesInFlightJoinsTheWorkerAndFreesEverythi
     for (int n = 0; n < 30; ++n) images.push_back(IconFile("f" + std::to_string(n) + ".ico", bytes));
     WriteShelves(Shelf(1, 100, 48, images) + Shelf(2, 300, 64, images));
     int threadsAfter = -1;
-    std::vector<HICON> made;
+    std::vector<HANDLE> made;
     for (int cycle = 0; cycle < 40; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
         LoadAndWatch();
@@ -421,16 +421,16 @@ TEST_F(IconPictures, EndPluginWithPicturesInFlightJoinsTheWorkerAndFreesEverythi
         Open(1);
         // Let the worker get going on some of them, on some cycles.
         if (cycle % 2) {
-            ASSERT_TRUE(PumpUntil([] { return LiveIcons().size() > 4; }, 2000)) << "the worker made pictures";
+            ASSERT_TRUE(PumpUntil([] { return LivePictures().size() > 4; }, 2000)) << "the worker made pictures";
         }
-        for (HICON icon : LiveIcons()) made.push_back(icon);
+        for (HANDLE picture : LivePictures()) made.push_back(picture);
         const int during = ThreadsOfThisProcess();
         End();
         const int after = ThreadsOfThisProcess();
         EXPECT_EQ(after, during - 1) << "the worker is gone when endPlugin returns";
         if (threadsAfter < 0) threadsAfter = after;
         EXPECT_EQ(after, threadsAfter) << "no thread is left behind from cycle to cycle";
-        EXPECT_TRUE(LiveIcons().empty()) << LiveIcons().size() << " icons outlive the plugin";
+        EXPECT_TRUE(LivePictures().empty()) << LivePictures().size() << " pictures outlive the plugin";
         const std::string path = Dll();
         Unload();
         EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr) << "the module unloads";
@@ -438,13 +438,15 @@ TEST_F(IconPictures, EndPluginWithPicturesInFlightJoinsTheWorkerAndFreesEverythi
     }
     ICONINFO info;
     int valid = 0;
-    for (HICON icon : made)
-        if (GetIconInfo(icon, &info)) {
+    for (HANDLE picture : made)
+        if (GetObjectType(picture) != 0) {
+            ++valid;
+        } else if (GetIconInfo(static_cast<HICON>(picture), &info)) {
             ++valid;
             DeleteObject(info.hbmColor);
             DeleteObject(info.hbmMask);
         }
-    EXPECT_EQ(valid, 0) << "of " << made.size() << " icon handles seen alive";
+    EXPECT_EQ(valid, 0) << "of " << made.size() << " picture handles seen alive";
 }
 
 }  // namespace

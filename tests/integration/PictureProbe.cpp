@@ -7,32 +7,39 @@
 namespace {
 
 std::atomic<int> taken{0};
-// The watched module's image: resources inside it are its own icons.
-const BYTE* moduleStart = nullptr;
-const BYTE* moduleEnd = nullptr;
-std::mutex iconsLock;
-std::set<HICON> icons;
+DWORD panelsThread = 0;
+std::mutex picturesLock;
+std::set<HANDLE> pictures;
 
 using FromResourceFn = HICON(WINAPI*)(PBYTE, DWORD, BOOL, DWORD, int, int, UINT);
 using IndirectFn = HICON(WINAPI*)(PICONINFO);
 using PrivateExtractFn = UINT(WINAPI*)(LPCSTR, int, int, int, HICON*, UINT*, UINT, UINT);
 using DestroyIconFn = BOOL(WINAPI*)(HICON);
+using DibSectionFn = HBITMAP(WINAPI*)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD);
+using DeleteObjectFn = BOOL(WINAPI*)(HGDIOBJ);
 
 FromResourceFn realFromResource = CreateIconFromResourceEx;
 IndirectFn realIndirect = CreateIconIndirect;
 PrivateExtractFn realPrivateExtract = PrivateExtractIconsA;
 DestroyIconFn realDestroyIcon = DestroyIcon;
+DibSectionFn realDibSection = CreateDIBSection;
+DeleteObjectFn realDeleteObject = DeleteObject;
 
-void Made(HICON icon) {
-    if (!icon) return;
-    std::lock_guard<std::mutex> locked(iconsLock);
-    icons.insert(icon);
+void Made(HANDLE picture) {
+    if (!picture) return;
+    if (GetCurrentThreadId() != panelsThread) ++taken;
+    std::lock_guard<std::mutex> locked(picturesLock);
+    pictures.insert(picture);
+}
+
+void Gone(HANDLE picture) {
+    std::lock_guard<std::mutex> locked(picturesLock);
+    pictures.erase(picture);
 }
 
 HICON WINAPI WatchedFromResource(PBYTE bits, DWORD size, BOOL icon, DWORD version, int width, int height,
                                  UINT flags) {
     HICON made = realFromResource(bits, size, icon, version, width, height, flags);
-    if (bits < moduleStart || bits >= moduleEnd) ++taken;
     Made(made);
     return made;
 }
@@ -46,18 +53,26 @@ HICON WINAPI WatchedIndirect(PICONINFO info) {
 UINT WINAPI WatchedPrivateExtract(LPCSTR file, int index, int width, int height, HICON* out, UINT* ids, UINT count,
                                   UINT flags) {
     UINT got = realPrivateExtract(file, index, width, height, out, ids, count, flags);
-    ++taken;
     if (out && got != 0xFFFFFFFF)
         for (UINT n = 0; n < got && n < count; ++n) Made(out[n]);
     return got;
 }
 
+HBITMAP WINAPI WatchedDibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                 DWORD offset) {
+    HBITMAP made = realDibSection(dc, info, usage, bits, section, offset);
+    Made(made);
+    return made;
+}
+
 BOOL WINAPI WatchedDestroyIcon(HICON icon) {
-    {
-        std::lock_guard<std::mutex> locked(iconsLock);
-        icons.erase(icon);
-    }
+    Gone(icon);
     return realDestroyIcon(icon);
+}
+
+BOOL WINAPI WatchedDeleteObject(HGDIOBJ object) {
+    Gone(object);
+    return realDeleteObject(object);
 }
 
 // Points the module's import slot for function at replacement.
@@ -92,23 +107,22 @@ void* Address(F function) {
 
 void WatchPictures(HMODULE module) {
     taken = 0;
-    auto* base = reinterpret_cast<const BYTE*>(module);
-    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    moduleStart = base;
-    moduleEnd = base + nt->OptionalHeader.SizeOfImage;
+    panelsThread = GetCurrentThreadId();
     {
-        std::lock_guard<std::mutex> locked(iconsLock);
-        icons.clear();
+        std::lock_guard<std::mutex> locked(picturesLock);
+        pictures.clear();
     }
     Replace(module, "CreateIconFromResourceEx", Address(WatchedFromResource));
     Replace(module, "CreateIconIndirect", Address(WatchedIndirect));
     Replace(module, "PrivateExtractIconsA", Address(WatchedPrivateExtract));
     Replace(module, "DestroyIcon", Address(WatchedDestroyIcon));
+    Replace(module, "CreateDIBSection", Address(WatchedDibSection));
+    Replace(module, "DeleteObject", Address(WatchedDeleteObject));
 }
 
 int PicturesTaken() { return taken; }
 
-std::set<HICON> LiveIcons() {
-    std::lock_guard<std::mutex> locked(iconsLock);
-    return icons;
+std::set<HANDLE> LivePictures() {
+    std::lock_guard<std::mutex> locked(picturesLock);
+    return pictures;
 }
