@@ -48,14 +48,14 @@ HICON MakeIcon(const Raster& raster) {
                                     side, LR_DEFAULTCOLOR);
 }
 
-// One pixel premultiplied by its alpha, rounding down as the system does
-// when it draws an alpha icon, so that both show the same pixels.
+// One pixel premultiplied by its alpha, rounded to the nearest as the
+// system does when it draws an alpha icon, so that both show the same pixels.
 std::uint32_t Premultiplied(std::uint32_t pixel) {
     const std::uint32_t alpha = pixel >> 24;
     if (alpha == 255) return pixel;
     if (alpha == 0) return 0;
-    const std::uint32_t r = ((pixel >> 16) & 0xFF) * alpha / 255, g = ((pixel >> 8) & 0xFF) * alpha / 255,
-                        b = (pixel & 0xFF) * alpha / 255;
+    const std::uint32_t r = (((pixel >> 16) & 0xFF) * alpha + 127) / 255,
+                        g = (((pixel >> 8) & 0xFF) * alpha + 127) / 255, b = ((pixel & 0xFF) * alpha + 127) / 255;
     return alpha << 24 | r << 16 | g << 8 | b;
 }
 

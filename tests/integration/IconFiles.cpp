@@ -147,3 +147,60 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
     bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && written;
 }
+
+std::vector<std::uint8_t> DepthIconFile(int size, int bits, bool inverting) {
+    const auto masked = [](int x, int y) { return (x + 2 * y) % 7 == 0; };
+    const int colours = bits <= 8 ? 1 << bits : 0;
+    const auto index = [&](int x, int y) {
+        return masked(x, y) && !inverting ? 0u : static_cast<std::uint32_t>((x * 3 + y * 5) % colours);
+    };
+    const auto value = [&](int x, int y) -> std::uint32_t {
+        if (bits <= 8) return index(x, y);
+        if (masked(x, y) && !inverting) return 0;
+        if (bits == 16) return ((x * 7) & 31) << 10 | ((y * 3) & 31) << 5 | ((x + y) & 31);
+        const std::uint32_t rgb = (x * 8 & 0xFF) << 16 | (y * 8 & 0xFF) << 8 | ((x + y) * 4 & 0xFF);
+        if (bits == 24) return rgb;
+        // 32 bits: alpha rising from left to right, clear at the left edge.
+        return static_cast<std::uint32_t>(x * 255 / (size - 1)) << 24 | rgb;
+    };
+    std::vector<std::uint8_t> image;
+    const size_t stride = (static_cast<size_t>(size) * bits + 31) / 32 * 4, maskStride = (size + 31) / 32 * 4;
+    Put32(image, 40);
+    Put32(image, static_cast<std::uint32_t>(size));
+    Put32(image, static_cast<std::uint32_t>(2 * size));
+    Put16(image, 1);
+    Put16(image, static_cast<unsigned>(bits));
+    for (int n = 0; n < 6; ++n) Put32(image, 0);
+    for (int n = 0; n < colours; ++n) Put32(image, n == 0 ? 0 : (n * 0x2F1D0Bu + 0x103050u) & 0xFFFFFF);
+    for (int y = size - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(stride, 0);
+        for (int x = 0; x < size; ++x) {
+            const std::uint32_t v = value(x, y);
+            if (bits <= 8)
+                row[static_cast<size_t>(x) * bits / 8] |= static_cast<std::uint8_t>(v << (8 - bits - x * bits % 8));
+            else
+                for (int n = 0; n < bits / 8; ++n) row[static_cast<size_t>(x) * bits / 8 + n] = static_cast<std::uint8_t>(v >> (8 * n));
+        }
+        image.insert(image.end(), row.begin(), row.end());
+    }
+    for (int y = size - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(maskStride, 0);
+        for (int x = 0; x < size; ++x)
+            if (masked(x, y) || (bits == 32 && x == 0)) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        image.insert(image.end(), row.begin(), row.end());
+    }
+    std::vector<std::uint8_t> out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, 1);
+    out.push_back(static_cast<std::uint8_t>(size));
+    out.push_back(static_cast<std::uint8_t>(size));
+    out.push_back(static_cast<std::uint8_t>(colours < 256 ? colours : 0));
+    out.push_back(0);
+    Put16(out, 1);
+    Put16(out, static_cast<unsigned>(bits));
+    Put32(out, static_cast<std::uint32_t>(image.size()));
+    Put32(out, 22);
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+}

@@ -21,4 +21,10 @@ std::vector<std::uint8_t> PatternIconFile(const std::vector<int>& sizes);
 std::vector<std::uint8_t> PatternIconFileWithPng(const std::vector<int>& sizes);
 // The same, with every image in the one solid colour.
 std::vector<std::uint8_t> SolidIconFile(const std::vector<int>& sizes, std::uint32_t colour);
+// An .ico file of one size-pixel image of bits per pixel (1, 4, 8, 16, 24 or
+// 32), each pixel its own colour, with a scattering of masked pixels: black
+// ones that show what is under them or, when inverting, coloured ones that
+// invert it. The 32-bit image's alpha rises from clear at the left edge to
+// opaque at the right.
+std::vector<std::uint8_t> DepthIconFile(int size, int bits, bool inverting = false);
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -33,6 +33,13 @@ int ThreadsOfThisProcess() {
     return count;
 }
 
+std::string Hex(std::uint32_t colour) {
+    char text[16];
+    snprintf(text, sizeof(text), "#%06x", colour & 0xFFFFFF);
+    return text;
+}
+std::string Coordinates(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
 class IconPictures : public PluginTest {
 protected:
     void SetUp() override {
@@ -82,10 +89,16 @@ protected:
             why = "nothing to read the cell into";
             return false;
         }
+        why.clear();
         int differing = 0;
         for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) differing += cell[y * size + x] != expected(x, y);
-        why = std::to_string(differing) + " of " + std::to_string(size * size) + " pixels differ";
+            for (int x = 0; x < size; ++x) {
+                const std::uint32_t shown = cell[y * size + x], wanted = expected(x, y);
+                if (shown == wanted) continue;
+                // The first few, to tell a rounding from a wrong image.
+                if (differing++ < 4) why += Hex(shown) + " for " + Hex(wanted) + " at " + Coordinates(x, y) + "; ";
+            }
+        why += std::to_string(differing) + " of " + std::to_string(size * size) + " pixels differ";
         return differing == 0;
     }
     // The module's own icon as the system draws its image of that size.
@@ -149,6 +162,40 @@ TEST_F(IconPictures, EachCellShowsTheImageOfItsOwnSize) {
         std::string why;
         EXPECT_TRUE(CellIs(panel, c.size, 0, shows, why)) << why;
         EXPECT_TRUE(CellIs(panel, c.size, 1, shows, why)) << why;
+        End();
+        Unload();
+    }
+}
+
+TEST_F(IconPictures, ImagesOfEveryDepthShowAsTheSystemDrawsTheirIcons) {
+    WorkAreaScope area(kScreenAtZero);
+    const struct {
+        const char* what;
+        int bits;
+        bool inverting;
+    } cases[] = {
+        {"1 bit", 1, false},           {"4 bits", 4, false},  {"8 bits", 8, false},
+        {"16 bits", 16, false},        {"24 bits", 24, false}, {"32 bits, alpha from clear to opaque", 32, false},
+        {"4 bits, inverting", 4, true}, {"24 bits, inverting", 24, true},
+    };
+    constexpr int kSize = 32;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = IconFile("depth" + std::to_string(c.bits) + (c.inverting ? "i" : "") + ".ico",
+                                          DepthIconFile(kSize, c.bits, c.inverting));
+        HICON system = static_cast<HICON>(LoadImageA(nullptr, file.c_str(), IMAGE_ICON, kSize, kSize, LR_LOADFROMFILE));
+        ASSERT_NE(system, nullptr) << "the system reads the file";
+        const Pixels expected = Reference(system, kSize, 0x3366cc);
+        DestroyIcon(system);
+        ASSERT_FALSE(expected.empty());
+        WriteShelves(Shelf(1, 100, kSize, {file}));
+        LoadAndWatch();
+        ASSERT_EQ(Begin(), 0);
+        HWND panel = Open();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(WaitForPictures(panel));
+        std::string why;
+        EXPECT_TRUE(CellIs(panel, kSize, 0, [&expected](int x, int y) { return expected[y * kSize + x]; }, why)) << why;
         End();
         Unload();
     }
