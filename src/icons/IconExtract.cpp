@@ -67,17 +67,6 @@ private:
 unsigned Read16(const BYTE* p) { return p[0] | (p[1] << 8); }
 DWORD Read32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24); }
 
-BITMAPINFO TopDown32(int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
 bool ReadBits(HDC dc, HBITMAP bitmap, int width, int height, std::vector<std::uint32_t>& bits) {
     bits.assign(static_cast<size_t>(width) * height, 0);
     BITMAPINFO info = TopDown32(width, height);

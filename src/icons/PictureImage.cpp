@@ -61,6 +61,17 @@ std::uint32_t Premultiplied(std::uint32_t pixel) {
 
 }  // namespace
 
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 PictureImage::PictureImage(PictureImage&& other) noexcept
     : icon_(other.icon_), bitmap_(other.bitmap_), side_(other.side_) {
     other.icon_ = nullptr;
@@ -96,13 +107,7 @@ PictureImage PictureImage::Of(const Raster& raster) {
         picture.icon_ = MakeIcon(raster);
         return picture;
     }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = -side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDown32(side, side);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits) {

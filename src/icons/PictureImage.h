@@ -10,6 +10,9 @@
 
 #include "icons/IconImages.h"
 
+// The header of a 32-bit bitmap whose rows run top down.
+BITMAPINFO TopDown32(int width, int height);
+
 class PictureImage {
 public:
     PictureImage() = default;
