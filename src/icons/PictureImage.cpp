@@ -139,7 +139,10 @@ void PictureCanvas::Draw(const PictureImage& picture, int x, int y) {
     if (!picture.Bitmap()) return;
     if (!memory_) memory_ = CreateCompatibleDC(dc_);
     if (!memory_) return;
+    // A bitmap that cannot be selected would leave the last picture's in
+    // place, and the cell would show that one.
     HGDIOBJ previous = SelectObject(memory_, picture.Bitmap());
+    if (!previous) return;
     if (!old_) old_ = previous;
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     const int side = picture.Side();
