@@ -10,7 +10,6 @@ namespace {
 // Resource types by number, so the lookups stay ANSI whatever UNICODE says.
 const char* const kIconType = MAKEINTRESOURCEA(3);       // RT_ICON
 const char* const kGroupIconType = MAKEINTRESOURCEA(14); // RT_GROUP_ICON
-constexpr DWORD kIconFormatVersion = 0x00030000;
 constexpr int kCountMarker = -1;
 constexpr int kLargestResourceId = 0xFFFF;
 // An .ico file larger than this is no icon anyone draws.
@@ -64,9 +63,6 @@ private:
     HDC dc_;
 };
 
-unsigned Read16(const BYTE* p) { return p[0] | (p[1] << 8); }
-DWORD Read32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24); }
-
 bool ReadBits(HDC dc, HBITMAP bitmap, int width, int height, std::vector<std::uint32_t>& bits) {
     bits.assign(static_cast<size_t>(width) * height, 0);
     BITMAPINFO info = TopDown32(width, height);
@@ -119,17 +115,17 @@ PictureImage PictureFromImage(PngDecoder& decoder, const BYTE* bytes, DWORD leng
 
 PictureImage FromIconFile(PngDecoder& decoder, const std::vector<BYTE>& file, int index, int size) {
     if (index != 0) return PictureImage();
-    const size_t count = Read16(&file[4]);
+    const size_t count = Little16(&file[4]);
     if (count == 0 || kDirectoryHeader + count * kFileEntrySize > file.size()) return PictureImage();
     std::vector<ImageEntry> entries(count);
     for (size_t n = 0; n < count; ++n) {
         const BYTE* entry = &file[kDirectoryHeader + n * kFileEntrySize];
-        entries[n] = {entry[0], entry[1], static_cast<int>(Read16(entry + 6))};
+        entries[n] = {entry[0], entry[1], static_cast<int>(Little16(entry + 6))};
     }
     const int chosen = ChooseImage(entries.data(), static_cast<int>(count), size);
     if (chosen < 0) return PictureImage();
     const BYTE* entry = &file[kDirectoryHeader + chosen * kFileEntrySize];
-    const DWORD length = Read32(entry + 8), offset = Read32(entry + 12);
+    const DWORD length = Little32(entry + 8), offset = Little32(entry + 12);
     if (offset > file.size() || length > file.size() - offset || length == 0) return PictureImage();
     return PictureFromImage(decoder, &file[offset], length, EntrySide(entries[chosen].width), size);
 }
@@ -147,7 +143,7 @@ std::vector<BYTE> ReadIconFile(const char* path) {
     BYTE header[kDirectoryHeader] = {};
     DWORD read = 0;
     if (!ReadFile(file.Get(), header, sizeof(header), &read, nullptr) || read != sizeof(header)) return bytes;
-    if (Read16(header) != 0 || Read16(header + 2) != kIconKind) return bytes;
+    if (Little16(header) != 0 || Little16(header + 2) != kIconKind) return bytes;
     bytes.resize(static_cast<size_t>(length.QuadPart));
     memcpy(bytes.data(), header, sizeof(header));
     const DWORD rest = static_cast<DWORD>(bytes.size() - sizeof(header));
@@ -189,16 +185,16 @@ PictureImage FromGroup(PngDecoder& decoder, HMODULE module, HRSRC group, int siz
     DWORD length = 0;
     const BYTE* directory = ResourceBytes(module, group, length);
     if (!directory || length < kDirectoryHeader) return PictureImage();
-    const size_t count = Read16(directory + 4);
+    const size_t count = Little16(directory + 4);
     if (count == 0 || kDirectoryHeader + count * kGroupEntrySize > length) return PictureImage();
     std::vector<ImageEntry> entries(count);
     for (size_t n = 0; n < count; ++n) {
         const BYTE* entry = directory + kDirectoryHeader + n * kGroupEntrySize;
-        entries[n] = {entry[0], entry[1], static_cast<int>(Read16(entry + 6))};
+        entries[n] = {entry[0], entry[1], static_cast<int>(Little16(entry + 6))};
     }
     const int chosen = ChooseImage(entries.data(), static_cast<int>(count), size);
     if (chosen < 0) return PictureImage();
-    const WORD id = static_cast<WORD>(Read16(directory + kDirectoryHeader + chosen * kGroupEntrySize + 12));
+    const WORD id = static_cast<WORD>(Little16(directory + kDirectoryHeader + chosen * kGroupEntrySize + 12));
     DWORD imageLength = 0;
     const BYTE* image = ResourceBytes(module, FindResourceA(module, MAKEINTRESOURCEA(id), kIconType), imageLength);
     if (!image || imageLength == 0) return PictureImage();

@@ -145,11 +145,6 @@ Raster ShrinkByWholeFactor(const Raster& source, int size) {
     return target;
 }
 
-std::uint32_t Little32(const std::uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-unsigned Little16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
-
 // Bytes in a bitmap row of width pixels: whole 32-bit words.
 size_t RowBytes(int width, int bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
 

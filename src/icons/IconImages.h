@@ -8,6 +8,12 @@
 
 #include "core/Text.h"
 
+// Numbers as icon files and bitmaps store them: least significant byte first.
+inline unsigned Little16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+inline std::uint32_t Little32(const std::uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 // "file,index": the file before the first comma, the index after it read the
 // way atoi reads (blanks, a sign, digits; anything after them ignored), or the
 // whole text with index 0. A file that does not fit is left empty.

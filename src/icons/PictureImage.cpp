@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr DWORD kIconFormatVersion = 0x00030000;
-
 // Whether a masked image has a pixel that inverts what is under it.
 bool Inverts(const Raster& raster) {
     if (raster.alpha) return false;

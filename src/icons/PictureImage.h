@@ -10,6 +10,9 @@
 
 #include "icons/IconImages.h"
 
+// The icon format CreateIconFromResourceEx is given an image in.
+constexpr DWORD kIconFormatVersion = 0x00030000;
+
 // The header of a 32-bit bitmap whose rows run top down.
 BITMAPINFO TopDown32(int width, int height);
 
