@@ -28,17 +28,24 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 // BITMAPINFOHEADER of doubled height, the colour rows bottom-up with alpha
 // 255, then an all-clear mask.
-std::vector<std::uint8_t> Image(int size, const std::function<std::uint32_t(int, int)>& pixel) {
-    std::vector<std::uint8_t> out;
-    const int maskStride = (size + 31) / 32 * 4;
+// The BITMAPINFOHEADER of an icon image: twice the image's height, for the
+// colour rows and then the mask's.
+void PutImageHeader(std::vector<std::uint8_t>& out, int size, int bits) {
+    const size_t stride = (static_cast<size_t>(size) * bits + 31) / 32 * 4, maskStride = (size + 31) / 32 * 4;
     Put32(out, 40);
     Put32(out, static_cast<std::uint32_t>(size));
     Put32(out, static_cast<std::uint32_t>(2 * size));
     Put16(out, 1);
-    Put16(out, 32);
+    Put16(out, static_cast<unsigned>(bits));
     Put32(out, 0);
-    Put32(out, static_cast<std::uint32_t>(size * size * 4 + maskStride * size));
+    Put32(out, static_cast<std::uint32_t>((stride + maskStride) * size));
     for (int n = 0; n < 4; ++n) Put32(out, 0);
+}
+
+std::vector<std::uint8_t> Image(int size, const std::function<std::uint32_t(int, int)>& pixel) {
+    std::vector<std::uint8_t> out;
+    const int maskStride = (size + 31) / 32 * 4;
+    PutImageHeader(out, size, 32);
     for (int y = size - 1; y >= 0; --y)
         for (int x = 0; x < size; ++x) Put32(out, 0xFF000000u | pixel(x, y));
     out.insert(out.end(), static_cast<size_t>(maskStride) * size, 0);
@@ -89,13 +96,9 @@ std::vector<std::uint8_t> PngImage(int size, const std::function<std::uint32_t(i
     return out;
 }
 
-std::vector<std::uint8_t> IconFile(const std::vector<int>& sizes,
-                                   const std::function<std::uint32_t(int, int, int)>& pixel, bool largeAsPng = false) {
-    std::vector<std::vector<std::uint8_t>> images;
-    for (int size : sizes) {
-        const auto at = [&](int x, int y) { return pixel(size, x, y); };
-        images.push_back(largeAsPng && size >= 256 ? PngImage(size, at) : Image(size, at));
-    }
+// An .ico file of the images, of these sizes, bits per pixel and palette colours.
+std::vector<std::uint8_t> Directory(const std::vector<int>& sizes, const std::vector<std::vector<std::uint8_t>>& images,
+                                    int bits, int colours) {
     std::vector<std::uint8_t> out;
     Put16(out, 0);
     Put16(out, 1);
@@ -104,16 +107,26 @@ std::vector<std::uint8_t> IconFile(const std::vector<int>& sizes,
     for (size_t n = 0; n < sizes.size(); ++n) {
         out.push_back(static_cast<std::uint8_t>(sizes[n] >= 256 ? 0 : sizes[n]));
         out.push_back(static_cast<std::uint8_t>(sizes[n] >= 256 ? 0 : sizes[n]));
-        out.push_back(0);
+        out.push_back(static_cast<std::uint8_t>(colours < 256 ? colours : 0));
         out.push_back(0);
         Put16(out, 1);
-        Put16(out, 32);
+        Put16(out, static_cast<unsigned>(bits));
         Put32(out, static_cast<std::uint32_t>(images[n].size()));
         Put32(out, offset);
         offset += static_cast<std::uint32_t>(images[n].size());
     }
     for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
     return out;
+}
+
+std::vector<std::uint8_t> IconFile(const std::vector<int>& sizes,
+                                   const std::function<std::uint32_t(int, int, int)>& pixel, bool largeAsPng = false) {
+    std::vector<std::vector<std::uint8_t>> images;
+    for (int size : sizes) {
+        const auto at = [&](int x, int y) { return pixel(size, x, y); };
+        images.push_back(largeAsPng && size >= 256 ? PngImage(size, at) : Image(size, at));
+    }
+    return Directory(sizes, images, 32, 0);
 }
 
 }  // namespace
@@ -165,12 +178,7 @@ std::vector<std::uint8_t> DepthIconFile(int size, int bits, bool inverting) {
     };
     std::vector<std::uint8_t> image;
     const size_t stride = (static_cast<size_t>(size) * bits + 31) / 32 * 4, maskStride = (size + 31) / 32 * 4;
-    Put32(image, 40);
-    Put32(image, static_cast<std::uint32_t>(size));
-    Put32(image, static_cast<std::uint32_t>(2 * size));
-    Put16(image, 1);
-    Put16(image, static_cast<unsigned>(bits));
-    for (int n = 0; n < 6; ++n) Put32(image, 0);
+    PutImageHeader(image, size, bits);
     for (int n = 0; n < colours; ++n) Put32(image, n == 0 ? 0 : (n * 0x2F1D0Bu + 0x103050u) & 0xFFFFFF);
     for (int y = size - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(stride, 0);
@@ -189,18 +197,5 @@ std::vector<std::uint8_t> DepthIconFile(int size, int bits, bool inverting) {
             if (masked(x, y) || (bits == 32 && x == 0)) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         image.insert(image.end(), row.begin(), row.end());
     }
-    std::vector<std::uint8_t> out;
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, 1);
-    out.push_back(static_cast<std::uint8_t>(size));
-    out.push_back(static_cast<std::uint8_t>(size));
-    out.push_back(static_cast<std::uint8_t>(colours < 256 ? colours : 0));
-    out.push_back(0);
-    Put16(out, 1);
-    Put16(out, static_cast<unsigned>(bits));
-    Put32(out, static_cast<std::uint32_t>(image.size()));
-    Put32(out, 22);
-    out.insert(out.end(), image.begin(), image.end());
-    return out;
+    return Directory({size}, {image}, bits, colours);
 }
