@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/PluginState.h"
+#include "icons/PictureImage.h"
 
 namespace {
 
@@ -484,13 +485,7 @@ bool WaitForPictures(HWND panel, DWORD timeoutMs) {
 
 Pixels Capture(HWND window, int left, int top, int width, int height) {
     Pixels pixels(static_cast<size_t>(width) * height);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDown32(width, height);
     HDC screen = GetDC(window);
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -531,13 +526,7 @@ HGLOBAL MakeDrop(const std::vector<std::string>& files) {
 
 Pixels Reference(HICON icon, int size, uint32_t background) {
     Pixels pixels(static_cast<size_t>(size) * size);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDown32(size, size);
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC memory = CreateCompatibleDC(nullptr);

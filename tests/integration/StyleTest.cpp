@@ -3,6 +3,7 @@
 #include "Harness.h"
 #include "HostPaint.h"
 #include "core/Handles.h"
+#include "icons/PictureImage.h"
 #include "style/Style.h"
 
 namespace {
@@ -11,12 +12,7 @@ namespace {
 class PixelBitmap {
 public:
     PixelBitmap(int width, int height) : width_(width) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
+        BITMAPINFO info = TopDown32(width, height);
         dc_ = CreateCompatibleDC(nullptr);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         old_ = SelectObject(dc_, bitmap_);
