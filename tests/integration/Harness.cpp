@@ -318,6 +318,12 @@ std::string FileValue(const std::string& path, const std::string& key) {
     return "(none)";
 }
 
+std::vector<std::string> OpenedFiles() {
+    std::vector<std::string> files;
+    for (const auto& call : bbhost::GetRecords().executes) files.push_back(call.verb + " " + call.file);
+    return files;
+}
+
 MessageBoxCatcher::MessageBoxCatcher(int answer) {
     boxAnswer = answer;
     caughtBoxes = new std::vector<CaughtBox>;

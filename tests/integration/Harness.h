@@ -96,6 +96,9 @@ std::string Rect(RECT rect);
 std::vector<HWND> TabsInOrder();
 // The value of the first line that starts with key in the file, or "(none)".
 std::string FileValue(const std::string& path, const std::string& key);
+// What the host was asked to launch since its records were cleared, as
+// "verb file", in order.
+std::vector<std::string> OpenedFiles();
 
 struct CaughtBox {
     std::string caption, text;

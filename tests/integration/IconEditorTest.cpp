@@ -49,12 +49,6 @@ void Click(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK,
 
 std::string ToolText(HWND panel, int id) { return ToolOf(panel, id).text; }
 
-std::vector<std::string> OpenedFiles() {
-    std::vector<std::string> files;
-    for (const auto& call : bbhost::GetRecords().executes) files.push_back(call.verb + " " + call.file);
-    return files;
-}
-
 class IconEditorTest : public PluginTest {
 protected:
     void SetUp() override {

@@ -58,12 +58,6 @@ LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
 // The centre of cell i of a row of 32-pixel icons.
 LPARAM RowCell(int i) { return Point(kSpacing + i * kStep + 16, kSpacing + 16); }
 
-std::vector<std::string> OpenedFiles() {
-    std::vector<std::string> files;
-    for (const auto& call : bbhost::GetRecords().executes) files.push_back(call.verb + " " + call.file);
-    return files;
-}
-
 // A flat, solid label without borders, so that every cell stands on the same colour.
 const char kSolidStyle[] = "toolbar: Flat Solid\ntoolbar.color: #3366cc\ntoolbar.colorTo: #3366cc\n";
 
