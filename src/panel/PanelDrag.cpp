@@ -50,7 +50,7 @@ void ShelfPanel::PressButton(int pointX, int pointY) {
     const int position = HitTest(pointX, pointY);
     if (position == kNoIcon || !window) return;
     pressed_ = true;
-    dragFrom_ = position;
+    pressedIcon_ = position;
     pressPoint_ = {pointX, pointY};
     SetCapture(window);
 }
@@ -74,29 +74,31 @@ bool ShelfPanel::DragMouseMove(int pointX, int pointY) {
 }
 
 bool ShelfPanel::DragRelease(int pointX, int pointY) {
-    if (!pressed_) return false;
-    if (!dragging_) {
-        // A click: the press ends here and the release does what it always did.
-        pressed_ = false;
-        dragFrom_ = kNoIcon;
-        if (GetCapture() == window) ReleaseCapture();
-        return false;
-    }
+    if (!dragging_) return false;
     POINT screen = {pointX, pointY};
     ClientToScreen(window, &screen);
-    const int from = dragFrom_;
+    const int from = pressedIcon_;
     DropTarget target = TrackDrop(screen);
     CancelDrag();
     FinishDrop(target, from);
     return true;
 }
 
-// Everything of the press and the drag ends; nothing is written.
+// A release over another icon than the one pressed is no click of either:
+// the pointer slid across a cell's edge within the drag distance.
+int ShelfPanel::ReleaseClick(int pointX, int pointY) {
+    const int pressed = pressed_ ? pressedIcon_ : kNoIcon;
+    CancelDrag();
+    return pressed != kNoIcon && HitTest(pointX, pointY) == pressed ? pressed : kNoIcon;
+}
+
+// Whatever the press was, it cannot be half of a double click any more.
 void ShelfPanel::CancelDrag() {
     const bool held = pressed_;
     pressed_ = false;
     dragging_ = false;
-    dragFrom_ = kNoIcon;
+    pressedIcon_ = kNoIcon;
+    clickedIcon_ = kNoIcon;
     ClearDropTarget();
     // Cleared first: the capture's end comes back here as a message.
     if (held && window && GetCapture() == window) ReleaseCapture();

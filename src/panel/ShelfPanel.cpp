@@ -557,8 +557,7 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             RelayToTooltip(PointX(lParam), PointY(lParam), message, wParam, lParam);
             return 0;
         case WM_LBUTTONUP:
-            if (!DragRelease(PointX(lParam), PointY(lParam)))
-                ReleaseButton(PointX(lParam), PointY(lParam), wParam, lParam);
+            ReleaseButton(PointX(lParam), PointY(lParam), wParam, lParam);
             return 0;
         case WM_CAPTURECHANGED:
             CaptureChanged(reinterpret_cast<HWND>(lParam));
@@ -674,18 +673,29 @@ void ShelfPanel::Notify(const NMHDR& header) {
     if (header.code == TTN_SHOW && tooltipWindow) SetForegroundWindow(tooltipWindow);
 }
 
+// In double-click mode a click only readies its icon for the second press.
 void ShelfPanel::ReleaseButton(int pointX, int pointY, WPARAM wParam, LPARAM lParam) {
+    if (DragRelease(pointX, pointY)) return;
     RelayToTooltip(pointX, pointY, WM_LBUTTONUP, wParam, lParam);
-    if (!plugin->doubleClick) LaunchIcon(HitTest(pointX, pointY));
+    const int clicked = ReleaseClick(pointX, pointY);
+    if (clicked == kNoIcon) return;
+    if (plugin->doubleClick)
+        clickedIcon_ = clicked;
+    else
+        LaunchIcon(clicked);
 }
 
-// In single-click mode a quick second press is a press like any other: its
-// release launches, and it may become a drag.
+// A quick second press launches in double-click mode when it follows a
+// click on the same icon. Any other is a press like any other: in
+// single-click mode its release launches, and it may become a drag.
 void ShelfPanel::DoubleClick(int pointX, int pointY) {
-    if (plugin->doubleClick)
-        LaunchIcon(HitTest(pointX, pointY));
-    else
+    const int clicked = clickedIcon_;
+    if (!plugin->doubleClick || clicked == kNoIcon || HitTest(pointX, pointY) != clicked) {
         PressButton(pointX, pointY);
+        return;
+    }
+    clickedIcon_ = kNoIcon;
+    LaunchIcon(clicked);
 }
 
 void ShelfPanel::RightRelease(int pointX, int pointY, WPARAM wParam, LPARAM lParam) {

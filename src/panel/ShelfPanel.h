@@ -145,6 +145,11 @@ private:
     // Each true when the drag took the message.
     bool DragMouseMove(int x, int y);
     bool DragRelease(int x, int y);
+    // The press that stayed a click ends with its release: the icon clicked
+    // when the release is on the icon pressed, else kNoIcon.
+    int ReleaseClick(int x, int y);
+    // The press ends, and a drag with it; nothing is written, and the
+    // release still to come launches nothing.
     void CancelDrag();
     void CaptureChanged(HWND taker);
     // Where a release at a screen point would put the icon; shows the mark there.
@@ -215,11 +220,17 @@ private:
         std::string text;
     };
     std::vector<ShownTool> tools_;
-    // The press on an icon and the drag it became.
+    // The press on an icon and the drag it became. Only a press that is
+    // still held launches at its release: Esc, a lost mouse, a list read
+    // again and the window's end all end it first.
     bool pressed_ = false;
     bool dragging_ = false;
-    int dragFrom_ = kNoIcon;
+    int pressedIcon_ = kNoIcon;
     POINT pressPoint_ = {};
+    // In double-click mode, the icon of the click just made: the system
+    // reports a double click by time and place alone, so a second press
+    // after a drag or on another icon would be one too.
+    int clickedIcon_ = kNoIcon;
     DropTarget dropTarget_;
     // The gap whose insertion mark this panel shows, or -1.
     int markGap_ = -1;

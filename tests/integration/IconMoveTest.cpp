@@ -38,6 +38,9 @@ const TestIcon kIcons[] = {
     {'y', 0x20D0D0, {}},
 };
 
+// The line of the click mode, for the end of the file.
+std::string ModeLine(bool doubleClick) { return doubleClick ? "tuckrack.dblClick: true\r\n" : ""; }
+
 const TestIcon& IconNamed(char name) {
     for (const TestIcon& icon : kIcons)
         if (icon.name == name) return icon;
@@ -62,8 +65,8 @@ protected:
     }
 
     // Shelves 1 and 2 with their icons, in CRLF lines, between lines of
-    // other keys that no move may touch.
-    void WriteShelves(const std::string& first, const std::string& second) {
+    // other keys that no move may touch; more lines go at the end.
+    void WriteShelves(const std::string& first, const std::string& second, const std::string& more = "") {
         std::string text = "# my shelves\r\ntuckrack.border: false\r\n";
         for (int shelf : {1, 2}) {
             text += "tuckrack.shelf" + std::to_string(shelf) + ".x: 0\r\ntuckrack.shelf" + std::to_string(shelf) +
@@ -75,7 +78,7 @@ protected:
                     text += Key(shelf, static_cast<int>(n) + 1, key.first) + " " + key.second + "\r\n";
             text += "tuckrack.shelf" + std::to_string(shelf) + ".tooltip: true\r\n";
         }
-        WriteFileText(ModuleSettings(), text + "# the end\r\n");
+        WriteFileText(ModuleSettings(), text + more + "# the end\r\n");
     }
 
     // The lines of the file that are no icon key, in their order.
@@ -349,10 +352,12 @@ protected:
         IconMove::TearDown();
     }
 
-    static void SendButton(DWORD flags) {
+    // A nonzero time stamps the input with it, as the system would have.
+    static void SendButton(DWORD flags, DWORD time = 0) {
         INPUT input = {};
         input.type = INPUT_MOUSE;
         input.mi.dwFlags = flags;
+        input.mi.time = time;
         SendInput(1, &input, sizeof(input));
         PumpPending();
     }
@@ -573,8 +578,7 @@ TEST_F(IconDrag, AClickThatStaysWithinTheDragDistanceLaunchesInBothModes) {
     WorkAreaScope area(kScreenAtZero);
     for (bool doubleClick : {false, true}) {
         SCOPED_TRACE(doubleClick ? "double-click mode" : "single-click mode");
-        WriteShelves("abc", "x");
-        if (doubleClick) WriteFileText(ModuleSettings(), ReadFileText(ModuleSettings()) + "tuckrack.dblClick: true\r\n");
+        WriteShelves("abc", "x", ModeLine(doubleClick));
         Load();
         ASSERT_EQ(Begin(), 0);
         HWND panel = Open(1);
@@ -638,6 +642,116 @@ TEST_F(IconDrag, ToAnotherShelfsPanelAtTheMarkAndToItsTabAtTheEnd) {
     EXPECT_EQ(NamesPainted(first), "d");
     EXPECT_EQ(NamesPainted(Open(2)), "xbyac");
     EXPECT_EQ(OtherLines(), others);
+}
+
+// However a drag ends before its release, the release launches nothing:
+// not the icon the pointer is let go over, and in double-click mode not the
+// icon pressed again at once where the drag began, which the system reports
+// as the second press of a double click.
+
+// However a drag ends, its release launches nothing: not the icon the
+// pointer is let go over, and in double-click mode not the icon pressed
+// again at once where the drag began, which the system reports as the
+// second press of a double click.
+TEST_F(IconDrag, ADragLaunchesNothingHoweverItEndsInBothModes) {
+    WorkAreaScope area(kScreenAtZero);
+    enum Way { Dropped, Esc, HandEdit, OwnShelfRemoved, ShelfBeforeRemoved };
+    const struct {
+        const char* what;
+        Way way;
+        int shelf;  // the drag's
+    } ways[] = {
+        {"dropped in a gap", Dropped, 1},
+        {"ended by Esc", Esc, 1},
+        {"ended by a hand edit read again", HandEdit, 1},
+        {"ended by the removal of its shelf", OwnShelfRemoved, 2},
+        {"ended by the removal of the shelf before, which renumbers its own", ShelfBeforeRemoved, 2},
+    };
+    for (bool doubleClick : {false, true})
+        for (const auto& c : ways) {
+            SCOPED_TRACE(std::string(c.what) + (doubleClick ? ", double-click mode" : ", single-click mode"));
+            WriteShelves("abc", "xy", ModeLine(doubleClick));
+            ASSERT_EQ(Begin(), 0);
+            HWND first = Open(1), second = Open(2);
+            ASSERT_TRUE(first && second);
+            HWND dragged = c.shelf == 1 ? first : second;
+            bbhost::ClearRecords();
+            const DWORD pressTime = GetTickCount();
+            const POINT start = CellCentre(dragged, 1);
+            MoveTo(start);
+            SendButton(MOUSEEVENTF_LEFTDOWN, pressTime);
+            ASSERT_TRUE(PumpUntil([dragged] { return GetCapture() == dragged; })) << "the press holds the mouse";
+            MoveAlong(start, GapPoint(dragged, 0));
+            ASSERT_TRUE(MarkShows(dragged, 0)) << "the drag is on";
+            switch (c.way) {
+                case Dropped:
+                    break;
+                case Esc:
+                    PressKey(VK_ESCAPE);
+                    break;
+                case HandEdit:
+                    WriteShelves("abcd", "xy", ModeLine(doubleClick));
+                    EXPECT_TRUE(PumpUntil([first] { return ToolCount(first) == 4; })) << "the edit shows";
+                    break;
+                case OwnShelfRemoved:
+                case ShelfBeforeRemoved: {
+                    MessageBoxCatcher boxes(IDYES);
+                    bbhost::Broadcast(c.way == OwnShelfRemoved ? "@TuckrackRemoveShelf 2" : "@TuckrackRemoveShelf 1");
+                    EXPECT_EQ(boxes.Boxes().size(), 1u) << "the removal asked first";
+                    break;
+                }
+            }
+            POINT over = GapPoint(dragged, 0);
+            if (c.way != Dropped) {
+                EXPECT_TRUE(PumpUntil([dragged] { return GetCapture() != dragged; })) << "the drag ended";
+                over = CellCentre(c.way == OwnShelfRemoved ? first : dragged, 0);
+                MoveAlong(GapPoint(dragged, 0), over);
+            }
+            Release();
+            if (c.way == Dropped) {
+                EXPECT_EQ(NamesInFile(1), "bac") << "the drop moved the icon";
+            }
+            if (doubleClick && IsWindow(dragged)) {
+                MoveAlong(over, start);
+                SendButton(MOUSEEVENTF_LEFTDOWN, pressTime + 100);
+                Release();
+            }
+            EXPECT_EQ(OpenedFiles(), std::vector<std::string>()) << "nothing was launched";
+            End();
+            Unload();
+        }
+}
+
+// A press on one icon let go over the next within the drag distance, across
+// the gap between them, is a click of neither; in double-click mode a second
+// press on the first is no double click of it.
+TEST_F(IconDrag, APressOnOneIconLetGoOverTheNextLaunchesNothingInBothModes) {
+    WorkAreaScope area(kScreenAtZero);
+    for (bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "double-click mode" : "single-click mode");
+        WriteShelves("abc", "x", ModeLine(doubleClick));
+        ASSERT_EQ(Begin(), 0);
+        HWND panel = Open(1);
+        ASSERT_NE(panel, nullptr);
+        const int edge = kSpacing + 31, next = edge + GetSystemMetrics(SM_CXDRAG);  // a's last column, and
+        ASSERT_GE(next, kSpacing + kStep) << "within the drag distance lies b's cell";
+        bbhost::ClearRecords();
+        const DWORD pressTime = GetTickCount();
+        MoveTo(OnScreen(panel, edge, kSpacing + 16));
+        SendButton(MOUSEEVENTF_LEFTDOWN, pressTime);
+        ASSERT_TRUE(PumpUntil([panel] { return GetCapture() == panel; })) << "the press holds the mouse";
+        MoveTo(OnScreen(panel, next, kSpacing + 16));
+        Release();
+        if (doubleClick) {
+            MoveTo(OnScreen(panel, edge, kSpacing + 16));
+            SendButton(MOUSEEVENTF_LEFTDOWN, pressTime + 100);
+            Release();
+        }
+        EXPECT_EQ(OpenedFiles(), std::vector<std::string>()) << "nothing was launched";
+        EXPECT_EQ(NamesInFile(1), "abc") << "nothing moved";
+        End();
+        Unload();
+    }
 }
 
 }  // namespace

@@ -274,6 +274,7 @@ TEST_F(IconPictures, AReopenOfAnUnchangedFileReadsNoIconKeyAgain) {
     };
     const auto launchedByFirstCell = [](HWND panel) {
         bbhost::ClearRecords();
+        SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kSpacing + 16, kSpacing + 16));
         SendMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(kSpacing + 16, kSpacing + 16));
         const auto& executes = bbhost::GetRecords().executes;
         return executes.empty() ? std::string("(none)") : executes[0].file;

@@ -383,14 +383,18 @@ TEST_F(Screens, AtAnotherDpiEveryLengthIsScaled) {
         ASSERT_EQ(panels.size(), 1u);
         EXPECT_EQ(Rect(WindowRect(panels[0])), Rect(Sized(w.left + thickness, 300, spacing + 3 * step, length)));
         // The cells: a click in the middle of each names its icon.
+        const auto click = [&panels](int x, int y) {
+            SendMessageA(panels[0], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            SendMessageA(panels[0], WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        };
         for (int n = 0; n < 3; ++n) {
             bbhost::ClearRecords();
             const int cx = spacing + n * step + size / 2, cy = spacing + size / 2;
-            SendMessageA(panels[0], WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+            click(cx, cy);
             ASSERT_EQ(bbhost::GetRecords().executes.size(), 1u) << "cell " << n;
             // Between two cells lies no icon.
             bbhost::ClearRecords();
-            SendMessageA(panels[0], WM_LBUTTONUP, 0, MAKELPARAM(spacing + n * step + size + spacing / 2, cy));
+            click(spacing + n * step + size + spacing / 2, cy);
             EXPECT_TRUE(bbhost::GetRecords().executes.empty()) << "gap after cell " << n;
         }
         EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.iconSize:"), std::to_string(iconSize));
