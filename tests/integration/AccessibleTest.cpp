@@ -60,6 +60,27 @@ std::string StandardWindowRole(HWND window) {
     return std::string(text) + " " + std::to_string(role.vt == VT_I4 ? role.lVal : -1);
 }
 
+// Every call a reader makes.
+const char* const kReaderCalls[] = {
+    "typeInfoCount", "typeInfo", "parent", "count", "child", "name", "childName", "value",
+    "description", "role", "state", "help", "helpTopic", "shortcut", "focus", "selection",
+    "action", "select", "location", "navigate", "hitTest", "press", "rename", "revalue",
+};
+
+// What the reader wrote of an object it got and asked, under the prefix.
+void ExpectHeld(Report& report, const std::string& prefix) {
+    ASSERT_EQ(report[prefix + "object"], "yes") << prefix;
+    EXPECT_EQ(report[prefix + "before"], "00000000") << prefix;
+}
+
+// Every call the reader made under the prefix failed.
+void ExpectEveryCallFails(Report& report, const std::string& prefix) {
+    for (const char* call : kReaderCalls) {
+        const std::string& result = report[prefix + call];
+        EXPECT_EQ(result.substr(0, 1), "8") << prefix << call << " fails: " << result;
+    }
+}
+
 class AccessibleShelf : public PluginTest {
 protected:
     HWND OpenFirstShelf() {
@@ -77,6 +98,15 @@ protected:
         return cell;
     }
     std::string Out(const char* name) const { return Folder() + name + ".txt"; }
+    // Ends the plugin and unloads it while the reader holds its objects,
+    // then lets the reader make its last calls and end.
+    void EndAndUnloadUnder(OtherProgram& reader, const NamedEvent& go) {
+        End();
+        Unload();
+        go.Set();
+        ASSERT_TRUE(reader.Wait());
+        EXPECT_EQ(reader.ExitCode(), 0u) << "the reader lives";
+    }
 };
 
 // What the host's thread did with COM before the plugin started.
@@ -319,21 +349,11 @@ TEST_F(AccessibleShelf, AReaderHoldingObjectsOverEndPluginAndFreeLibraryGetsErro
         ASSERT_TRUE(reader.Start("hold " + Decimal(panel) + " " + Decimal(TabsInOrder()[0]) + " " + ready.Name() + " " +
                                  go.Name() + " \"" + out + "\""));
         ASSERT_TRUE(PumpUntil([&] { return ready.IsSet() || reader.Finished(); }, 20000));
-        End();
-        Unload();
-        go.Set();
-        ASSERT_TRUE(reader.Wait());
-        EXPECT_EQ(reader.ExitCode(), 0u) << "the reader lives";
+        EndAndUnloadUnder(reader, go);
         Report report = ReadReport(out);
         for (const char* which : {"panel.", "tab."}) {
-            std::string prefix = which;
-            ASSERT_EQ(report[prefix + "object"], "yes") << which;
-            EXPECT_EQ(report[prefix + "before"], "00000000") << which;
-            for (const char* call : {"after.count", "after.name", "after.press"}) {
-                const std::string& result = report[prefix + call];
-                EXPECT_FALSE(result.empty()) << which << call;
-                EXPECT_EQ(result[0], '8') << which << call << " fails: " << result;
-            }
+            ExpectHeld(report, which);
+            ExpectEveryCallFails(report, which + std::string("after."));
         }
     }
 }
