@@ -112,6 +112,14 @@ protected:
 // What the host's thread did with COM before the plugin started.
 enum class HostCom { None, SingleThreaded, MultiThreaded };
 
+// This thread's apartment, told by what joining a single-threaded one
+// answers, which is undone at once.
+HostCom ThreadApartment() {
+    HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(result)) CoUninitialize();
+    return result == S_OK ? HostCom::None : result == S_FALSE ? HostCom::SingleThreaded : HostCom::MultiThreaded;
+}
+
 class ScreenReader : public AccessibleShelf, public ::testing::WithParamInterface<HostCom> {
 protected:
     void SetUp() override {
@@ -187,6 +195,48 @@ TEST_P(ScreenReader, ReadsTheTabAsAButtonThatOpensAndClosesTheShelf) {
         EXPECT_EQ(pressed["result"], "00000000");
         ASSERT_TRUE(PumpUntil([&] { return (Panel() != nullptr) == !c.open; })) << c.action;
     }
+}
+
+// A reader in another process holds the objects of a panel and of a tab
+// when their windows go: each call then still reaches the object, which
+// answers that it is disconnected, also when no other object of the plugin
+// is held; at the end of the plugin every call fails, and neither the host
+// nor the reader falls.
+TEST_P(ScreenReader, AnObjectWhoseWindowIsGoneAnswersDisconnectedToAReaderHoldingIt) {
+    WriteFileText(ModuleSettings(), ShelfText(1, 300) + ShelfText(2, 500));
+    ASSERT_EQ(ThreadApartment(), GetParam());
+    ASSERT_EQ(Begin(), 0);
+    const auto tabs = TabsInOrder();
+    ASSERT_EQ(tabs.size(), 2u);
+    HWND panel = OpenFirstShelf();
+    ASSERT_NE(panel, nullptr);
+    NamedEvent ready, gone, probed, ended;
+    OtherProgram reader;
+    const std::string out = Out("outlive");
+    ASSERT_TRUE(reader.Start("outlive " + ready.Name() + " " + gone.Name() + " " + probed.Name() + " " +
+                             ended.Name() + " \"" + out + "\" " + Decimal(panel) + " " + Decimal(tabs[1])));
+    ASSERT_TRUE(PumpUntil([&] { return ready.IsSet() || reader.Finished(); }, 20000)) << "the reader holds them";
+
+    OpenFirstShelf();  // the click closes it
+    ASSERT_FALSE(IsWindow(panel));
+    {
+        MessageBoxCatcher boxes(IDYES);
+        bbhost::Broadcast("@TuckrackRemoveShelf 2");
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+    }
+    ASSERT_FALSE(IsWindow(tabs[1]));
+    gone.Set();
+    ASSERT_TRUE(PumpUntil([&] { return probed.IsSet() || reader.Finished(); }, 20000)) << "the reader asked";
+    EndAndUnloadUnder(reader, ended);
+    EXPECT_EQ(ThreadApartment(), GetParam()) << "the plugin leaves the host's thread as it found it";
+
+    Report report = ReadReport(out);
+    for (const char* which : {"w1.", "w2."}) ExpectHeld(report, which);
+    for (const char* call : kReaderCalls) {
+        EXPECT_EQ(report[std::string("gone.w1.") + call], "80010108") << "the closed panel's " << call;
+        EXPECT_EQ(report[std::string("gone.w2.") + call], "80010108") << "the removed tab's " << call;
+    }
+    for (const char* which : {"ended.w1.", "ended.w2."}) ExpectEveryCallFails(report, which);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostThread, ScreenReader,
