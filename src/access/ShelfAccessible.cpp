@@ -36,7 +36,11 @@ public:
     ShelfAccessible& operator=(const ShelfAccessible&) = delete;
 
     HWND Window() const { return window_.load(); }
+    // The window is gone: every call answers RPC_E_DISCONNECTED from now on.
     void Disconnect() { window_.store(nullptr); }
+    // Someone besides the list of objects handed out holds it: a reader, or
+    // the system's stub that serves readers in other processes.
+    bool Held() const { return references_.load() > 1; }
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
@@ -60,15 +64,15 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (!count) return E_POINTER;
         *count = 0;
-        return S_OK;
+        return Gone() ? RPC_E_DISCONNECTED : S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
         if (info) *info = nullptr;
-        return E_NOTIMPL;
+        return Unsupported();
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return Unsupported(); }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
+        return Unsupported();
     }
 
     // IAccessible
@@ -134,7 +138,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
         if (!selection) return E_POINTER;
         VariantInit(selection);
-        if (!Alive(Window())) return RPC_E_DISCONNECTED;
+        if (Gone()) return RPC_E_DISCONNECTED;
         // Icons are pressed, never selected.
         return S_FALSE;
     }
@@ -189,8 +193,8 @@ public:
         if (!ElementOf(child, query)) return E_INVALIDARG;
         return Ask(query);
     }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return Unsupported(); }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return Unsupported(); }
 
 private:
     ~ShelfAccessible() = default;
@@ -203,6 +207,11 @@ private:
         GetWindowThreadProcessId(window, &process);
         return process == GetCurrentProcessId();
     }
+
+    bool Gone() const { return !Alive(Window()); }
+
+    // What no element here does, which still tells that the window is gone.
+    HRESULT Unsupported() const { return Gone() ? RPC_E_DISCONNECTED : E_NOTIMPL; }
 
     static bool ElementOf(const VARIANT& child, AccessibleQuery& query) {
         if (child.vt != VT_I4) return false;
@@ -261,7 +270,12 @@ private:
 };
 
 // The objects handed out, with the one reference each that this list holds.
-// Only the windows' thread changes it.
+// An object whose window is gone stays connected, so that a reader's calls
+// still reach it and hear RPC_E_DISCONNECTED from it: those to a stub
+// disconnected under the reader are answered by the RPC layer, and not so
+// (Wine's says the interface is unknown, once no other object of it is
+// connected). It stays until no one else holds it, or the plugin ends.
+// Only the windows' thread changes the list.
 std::vector<ShelfAccessible*>& HandedOut() {
     static std::vector<ShelfAccessible*> objects;
     return objects;
@@ -291,14 +305,18 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
 
 void RetireAccessible(HWND window) {
     auto& objects = HandedOut();
+    for (ShelfAccessible* object : objects)
+        if (object->Window() == window) object->Disconnect();
+    // An object without a window that no one else holds can never be
+    // reached again.
     for (size_t n = 0; n < objects.size();) {
-        if (objects[n]->Window() == window) {
-            ShelfAccessible* object = objects[n];
-            objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(n));
-            Retire(object);
-        } else {
+        ShelfAccessible* object = objects[n];
+        if (object->Window() || object->Held()) {
             ++n;
+            continue;
         }
+        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(n));
+        object->Release();
     }
 }
 

@@ -8,9 +8,10 @@
 //   ShelfReader press WINDOW CHILD OUT
 //   ShelfReader events PROCESS READY QUIT OUT
 //   ShelfReader hold PANEL TAB READY GO OUT
+//   ShelfReader outlive READY GONE PROBED ENDED OUT WINDOW...
 //
-// READY, QUIT and GO name events the test made; WINDOW, PANEL and TAB are
-// window handles and PROCESS a process id, in decimal.
+// READY, QUIT, GO, GONE, PROBED and ENDED name events the test made; WINDOW,
+// PANEL and TAB are window handles and PROCESS a process id, in decimal.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -236,15 +237,65 @@ int Events(DWORD process, const char* ready, const char* quit, const char* out) 
     return report.Write(out) ? 0 : 1;
 }
 
-// Calls that must fail, not crash, once the objects' module is gone.
+// Every call a reader makes, each with its answer under a prefix: those
+// that name an element name the first child, which a tab does not have, so
+// that no call on a standing window opens a panel or launches.
 void Probe(IAccessible* object, const std::string& prefix, Report& report) {
-    long count = 0;
-    report.Add(prefix + "count", Hex(object->get_accChildCount(&count)));
-    BSTR name = nullptr;
-    HRESULT result = object->get_accName(Child(CHILDID_SELF), &name);
-    report.Add(prefix + "name", Hex(result));
-    if (result == S_OK) SysFreeString(name);
-    report.Add(prefix + "press", Hex(object->accDoDefaultAction(Child(1))));
+    const VARIANT self = Child(CHILDID_SELF), first = Child(1);
+    auto add = [&](const char* call, HRESULT result) { report.Add(prefix + call, Hex(result)); };
+    auto addText = [&](const char* call, HRESULT result, BSTR text) {
+        add(call, result);
+        SysFreeString(text);
+    };
+    auto addVariant = [&](const char* call, HRESULT result, VARIANT& value) {
+        add(call, result);
+        VariantClear(&value);
+    };
+    BSTR text = nullptr;
+    VARIANT value;
+    VariantInit(&value);
+    long number = 0, left = 0, top = 0, width = 0, height = 0;
+    UINT typeCount = 0;
+    ITypeInfo* typeInfo = nullptr;
+    add("typeInfoCount", object->GetTypeInfoCount(&typeCount));
+    add("typeInfo", object->GetTypeInfo(0, 0, &typeInfo));
+    if (typeInfo) typeInfo->Release();
+    IDispatch* parent = nullptr;
+    add("parent", object->get_accParent(&parent));
+    if (parent) parent->Release();
+    add("count", object->get_accChildCount(&number));
+    IDispatch* element = nullptr;
+    add("child", object->get_accChild(first, &element));
+    if (element) element->Release();
+    addText("name", object->get_accName(self, &text), text);
+    text = nullptr;
+    addText("childName", object->get_accName(first, &text), text);
+    text = nullptr;
+    addText("value", object->get_accValue(self, &text), text);
+    text = nullptr;
+    addText("description", object->get_accDescription(first, &text), text);
+    text = nullptr;
+    addVariant("role", object->get_accRole(self, &value), value);
+    addVariant("state", object->get_accState(first, &value), value);
+    addText("help", object->get_accHelp(self, &text), text);
+    text = nullptr;
+    addText("helpTopic", object->get_accHelpTopic(&text, self, &number), text);
+    text = nullptr;
+    addText("shortcut", object->get_accKeyboardShortcut(self, &text), text);
+    text = nullptr;
+    addVariant("focus", object->get_accFocus(&value), value);
+    addVariant("selection", object->get_accSelection(&value), value);
+    addText("action", object->get_accDefaultAction(first, &text), text);
+    text = nullptr;
+    add("select", object->accSelect(SELFLAG_TAKEFOCUS, first));
+    add("location", object->accLocation(&left, &top, &width, &height, first));
+    addVariant("navigate", object->accNavigate(NAVDIR_NEXT, first, &value), value);
+    addVariant("hitTest", object->accHitTest(0, 0, &value), value);
+    add("press", object->accDoDefaultAction(first));
+    text = SysAllocString(L"renamed");
+    add("rename", object->put_accName(self, text));
+    add("revalue", object->put_accValue(self, text));
+    SysFreeString(text);
 }
 
 int Hold(HWND panel, HWND tab, const char* ready, const char* go, const char* out) {
@@ -268,6 +319,36 @@ int Hold(HWND panel, HWND tab, const char* ready, const char* go, const char* ou
     return report.Write(out) ? 0 : 1;
 }
 
+// Holds the windows' objects over two turns of the test: the first after
+// some of the windows are gone, the second after the plugin has ended.
+int Outlive(const char* ready, const char* gone, const char* probed, const char* ended, const char* out,
+            const std::vector<HWND>& windows) {
+    HANDLE readyEvent = OpenNamedEvent(ready), goneEvent = OpenNamedEvent(gone);
+    HANDLE probedEvent = OpenNamedEvent(probed), endedEvent = OpenNamedEvent(ended);
+    if (!readyEvent || !goneEvent || !probedEvent || !endedEvent) return 2;
+    Report report;
+    std::vector<IAccessible*> objects;
+    for (size_t n = 0; n < windows.size(); ++n) {
+        const std::string prefix = "w" + std::to_string(n + 1) + ".";
+        objects.push_back(ObjectOf(windows[n]));
+        report.Add(prefix + "object", objects.back() ? "yes" : "no");
+        long count = -1;
+        if (objects.back()) report.Add(prefix + "before", Hex(objects.back()->get_accChildCount(&count)));
+    }
+    SetEvent(readyEvent);
+    const char* turns[] = {"gone.", "ended."};
+    HANDLE waits[] = {goneEvent, endedEvent};
+    for (int turn = 0; turn < 2; ++turn) {
+        if (!PumpUntilSet(waits[turn], 60000)) report.Add(std::string(turns[turn]) + "timeout", "yes");
+        for (size_t n = 0; n < objects.size(); ++n)
+            if (objects[n]) Probe(objects[n], turns[turn] + ("w" + std::to_string(n + 1) + "."), report);
+        if (turn == 0) SetEvent(probedEvent);
+    }
+    for (IAccessible* object : objects)
+        if (object) object->Release();
+    return report.Write(out) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +362,11 @@ int main(int argc, char** argv) {
         status = Events(strtoul(argv[2], nullptr, 10), argv[3], argv[4], argv[5]);
     if (mode == "hold" && argc == 7)
         status = Hold(WindowArgument(argv[2]), WindowArgument(argv[3]), argv[4], argv[5], argv[6]);
+    if (mode == "outlive" && argc > 7) {
+        std::vector<HWND> windows;
+        for (int n = 7; n < argc; ++n) windows.push_back(WindowArgument(argv[n]));
+        status = Outlive(argv[2], argv[3], argv[4], argv[5], argv[6], windows);
+    }
     CoUninitialize();
     return status;
 }

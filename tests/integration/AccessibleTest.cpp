@@ -60,6 +60,27 @@ std::string StandardWindowRole(HWND window) {
     return std::string(text) + " " + std::to_string(role.vt == VT_I4 ? role.lVal : -1);
 }
 
+// Every call a reader makes.
+const char* const kReaderCalls[] = {
+    "typeInfoCount", "typeInfo", "parent", "count", "child", "name", "childName", "value",
+    "description", "role", "state", "help", "helpTopic", "shortcut", "focus", "selection",
+    "action", "select", "location", "navigate", "hitTest", "press", "rename", "revalue",
+};
+
+// What the reader wrote of an object it got and asked, under the prefix.
+void ExpectHeld(Report& report, const std::string& prefix) {
+    ASSERT_EQ(report[prefix + "object"], "yes") << prefix;
+    EXPECT_EQ(report[prefix + "before"], "00000000") << prefix;
+}
+
+// Every call the reader made under the prefix failed.
+void ExpectEveryCallFails(Report& report, const std::string& prefix) {
+    for (const char* call : kReaderCalls) {
+        const std::string& result = report[prefix + call];
+        EXPECT_EQ(result.substr(0, 1), "8") << prefix << call << " fails: " << result;
+    }
+}
+
 class AccessibleShelf : public PluginTest {
 protected:
     HWND OpenFirstShelf() {
@@ -77,10 +98,27 @@ protected:
         return cell;
     }
     std::string Out(const char* name) const { return Folder() + name + ".txt"; }
+    // Ends the plugin and unloads it while the reader holds its objects,
+    // then lets the reader make its last calls and end.
+    void EndAndUnloadUnder(OtherProgram& reader, const NamedEvent& go) {
+        End();
+        Unload();
+        go.Set();
+        ASSERT_TRUE(reader.Wait());
+        EXPECT_EQ(reader.ExitCode(), 0u) << "the reader lives";
+    }
 };
 
 // What the host's thread did with COM before the plugin started.
 enum class HostCom { None, SingleThreaded, MultiThreaded };
+
+// This thread's apartment, told by what joining a single-threaded one
+// answers, which is undone at once.
+HostCom ThreadApartment() {
+    HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(result)) CoUninitialize();
+    return result == S_OK ? HostCom::None : result == S_FALSE ? HostCom::SingleThreaded : HostCom::MultiThreaded;
+}
 
 class ScreenReader : public AccessibleShelf, public ::testing::WithParamInterface<HostCom> {
 protected:
@@ -157,6 +195,48 @@ TEST_P(ScreenReader, ReadsTheTabAsAButtonThatOpensAndClosesTheShelf) {
         EXPECT_EQ(pressed["result"], "00000000");
         ASSERT_TRUE(PumpUntil([&] { return (Panel() != nullptr) == !c.open; })) << c.action;
     }
+}
+
+// A reader in another process holds the objects of a panel and of a tab
+// when their windows go: each call then still reaches the object, which
+// answers that it is disconnected, also when no other object of the plugin
+// is held; at the end of the plugin every call fails, and neither the host
+// nor the reader falls.
+TEST_P(ScreenReader, AnObjectWhoseWindowIsGoneAnswersDisconnectedToAReaderHoldingIt) {
+    WriteFileText(ModuleSettings(), ShelfText(1, 300) + ShelfText(2, 500));
+    ASSERT_EQ(ThreadApartment(), GetParam());
+    ASSERT_EQ(Begin(), 0);
+    const auto tabs = TabsInOrder();
+    ASSERT_EQ(tabs.size(), 2u);
+    HWND panel = OpenFirstShelf();
+    ASSERT_NE(panel, nullptr);
+    NamedEvent ready, gone, probed, ended;
+    OtherProgram reader;
+    const std::string out = Out("outlive");
+    ASSERT_TRUE(reader.Start("outlive " + ready.Name() + " " + gone.Name() + " " + probed.Name() + " " +
+                             ended.Name() + " \"" + out + "\" " + Decimal(panel) + " " + Decimal(tabs[1])));
+    ASSERT_TRUE(PumpUntil([&] { return ready.IsSet() || reader.Finished(); }, 20000)) << "the reader holds them";
+
+    OpenFirstShelf();  // the click closes it
+    ASSERT_FALSE(IsWindow(panel));
+    {
+        MessageBoxCatcher boxes(IDYES);
+        bbhost::Broadcast("@TuckrackRemoveShelf 2");
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+    }
+    ASSERT_FALSE(IsWindow(tabs[1]));
+    gone.Set();
+    ASSERT_TRUE(PumpUntil([&] { return probed.IsSet() || reader.Finished(); }, 20000)) << "the reader asked";
+    EndAndUnloadUnder(reader, ended);
+    EXPECT_EQ(ThreadApartment(), GetParam()) << "the plugin leaves the host's thread as it found it";
+
+    Report report = ReadReport(out);
+    for (const char* which : {"w1.", "w2."}) ExpectHeld(report, which);
+    for (const char* call : kReaderCalls) {
+        EXPECT_EQ(report[std::string("gone.w1.") + call], "80010108") << "the closed panel's " << call;
+        EXPECT_EQ(report[std::string("gone.w2.") + call], "80010108") << "the removed tab's " << call;
+    }
+    for (const char* which : {"ended.w1.", "ended.w2."}) ExpectEveryCallFails(report, which);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostThread, ScreenReader,
@@ -319,21 +399,11 @@ TEST_F(AccessibleShelf, AReaderHoldingObjectsOverEndPluginAndFreeLibraryGetsErro
         ASSERT_TRUE(reader.Start("hold " + Decimal(panel) + " " + Decimal(TabsInOrder()[0]) + " " + ready.Name() + " " +
                                  go.Name() + " \"" + out + "\""));
         ASSERT_TRUE(PumpUntil([&] { return ready.IsSet() || reader.Finished(); }, 20000));
-        End();
-        Unload();
-        go.Set();
-        ASSERT_TRUE(reader.Wait());
-        EXPECT_EQ(reader.ExitCode(), 0u) << "the reader lives";
+        EndAndUnloadUnder(reader, go);
         Report report = ReadReport(out);
         for (const char* which : {"panel.", "tab."}) {
-            std::string prefix = which;
-            ASSERT_EQ(report[prefix + "object"], "yes") << which;
-            EXPECT_EQ(report[prefix + "before"], "00000000") << which;
-            for (const char* call : {"after.count", "after.name", "after.press"}) {
-                const std::string& result = report[prefix + call];
-                EXPECT_FALSE(result.empty()) << which << call;
-                EXPECT_EQ(result[0], '8') << which << call << " fails: " << result;
-            }
+            ExpectHeld(report, which);
+            ExpectEveryCallFails(report, which + std::string("after."));
         }
     }
 }
