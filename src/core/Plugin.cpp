@@ -16,6 +16,7 @@
 #include "settings/SettingsText.h"
 #include "settings/SettingsWatch.h"
 #include "style/Style.h"
+#include "tab/ShelfHotKey.h"
 #include "tab/ShelfTab.h"
 #include "tab/TabCommands.h"
 
@@ -117,6 +118,9 @@ void ReloadSettings(const std::string& before, const std::string& after) {
     // with the tabs that stand.
     CreateTabs(count - static_cast<int>(tabs->size()));
     plugin->shelfCount = static_cast<int>(tabs->size());
+    // Once every shelf stands with its number, so that a key handed from one
+    // shelf to another is let go before it is taken.
+    ApplyShelfHotKeys(*tabs);
 }
 
 std::unique_ptr<SettingsWatch> watch;
@@ -161,6 +165,7 @@ static int BeginPlugin(HINSTANCE instance) {
         UnregisterWindowClasses(instance);
         return 1;
     }
+    ApplyShelfHotKeys(*tabs);
 
     HRESULT result = CoInitialize(nullptr);
     comInitialized = SUCCEEDED(result);

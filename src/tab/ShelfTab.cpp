@@ -106,7 +106,6 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
         SetTransparency(window, static_cast<BYTE>(plugin->alpha));
     ShowWindow(window, SW_SHOWNORMAL);
     InvalidateRect(window, nullptr, FALSE);
-    ApplyShelfHotKey(*this);
     return 0;
 }
 

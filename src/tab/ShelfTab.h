@@ -32,6 +32,7 @@ public:
     ShelfTab& operator=(const ShelfTab&) = delete;
 
     // 0 when the window stands, -1 (after the error box) when it cannot be made.
+    // The hot key comes with every shelf's, from ApplyShelfHotKeys.
     int Create(PluginState& plugin, StyleRecord& style);
     void Destroy();
     void OpenPanel();
@@ -70,9 +71,7 @@ private:
     // The tab menu and the broadcast commands act on the tab's fields, and
     // so does the hot key.
     friend struct TabCommands;
-    friend void ApplyShelfHotKey(ShelfTab& tab);
-    friend void ReleaseShelfHotKey(ShelfTab& tab);
-    friend void RenumberShelfHotKey(ShelfTab& tab, int number);
+    friend struct ShelfHotKeys;
 
     LRESULT PressTab(HWND window, WPARAM wParam, LPARAM lParam);
     void ReleaseTab();
@@ -104,7 +103,8 @@ private:
     bool alwaysOnTop = true;
     bool glueWindow = true;
     bool tooltip = true;
-    // The hotKey key as last read, and whether the system holds it for us.
+    // The hotKey key as last read, and whether the system holds it for us,
+    // under the shelf's number.
     char hotKeyText[kLineSize] = {};
     bool hotKeyRead = false;
     bool hotKeyRegistered = false;

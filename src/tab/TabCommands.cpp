@@ -576,6 +576,5 @@ void FollowRemovedShelf(ShelfTab& tab, int removed, const char* during) {
     TabCommands::FollowRemovedShelf(tab, removed, during);
 }
 void ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
-    ApplyShelfHotKey(tab);
     TabCommands::ApplyShelfSettings(tab, wanted, change);
 }

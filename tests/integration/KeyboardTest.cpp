@@ -102,7 +102,15 @@ protected:
         HWND panel = Panel();
         return panel && GetForegroundWindow() == panel && GetFocus() == panel;
     }
-    void HotKey() { PressKeys({VK_CONTROL, VK_MENU, kHotKeyDigit}); }
+    void HotKey(WORD digit = kHotKeyDigit) { PressKeys({VK_CONTROL, VK_MENU, digit}); }
+    // Ctrl+Alt and the digit opens the shelf of that tab, and closes it again.
+    void ExpectKeyOpens(char digit, HWND tab) {
+        HotKey(static_cast<WORD>(digit));
+        ASSERT_TRUE(PumpUntil([this] { return PanelHasFocus(); })) << "Ctrl+Alt+" << digit << " opens a shelf";
+        EXPECT_EQ(WindowRect(Panel()).top, WindowRect(tab).top) << "Ctrl+Alt+" << digit << " opens its own shelf";
+        HotKey(static_cast<WORD>(digit));
+        ASSERT_TRUE(PumpUntil([this] { return Panel() == nullptr; })) << "Ctrl+Alt+" << digit << " closes it";
+    }
     // Opens the first shelf with the keyboard, as its hot key does.
     HWND OpenWithKeyboard() {
         bbhost::Broadcast("@TuckrackFocus 1");
@@ -560,6 +568,157 @@ TEST_F(Keyboard, HotKeysAndTheListFollowEditsOfTheSettingsFile) {
         return TabsInOrder().size() == 1 && HotKeyFree(MOD_CONTROL | MOD_ALT, '7') &&
                HotKeyFree(MOD_ALT | MOD_SHIFT, VK_F7);
     }));
+}
+
+// Each shelf's key, "Ctrl+Alt+" and the digit; '-' for a shelf without one.
+// The tabs stand 100 pixels apart from top on.
+std::string ShelvesWithDigitKeys(const std::string& digits, int top) {
+    std::string text;
+    for (size_t n = 0; n < digits.size(); ++n) {
+        const std::string key = digits[n] == '-' ? "" : std::string("Ctrl+Alt+") + digits[n];
+        text += ShelfText(static_cast<int>(n) + 1, key, top + 100 * static_cast<int>(n));
+    }
+    return text;
+}
+
+// What the boxes said, for the message of a failed check.
+std::string TextsOf(const std::vector<CaughtBox>& boxes) {
+    std::string texts;
+    for (const auto& box : boxes) texts += "[" + box.text + "] ";
+    return texts;
+}
+
+bool TabsStandFrom(size_t count, int top) {
+    const auto tabs = TabsInOrder();
+    if (tabs.size() != count) return false;
+    for (size_t n = 0; n < count; ++n)
+        if (WindowRect(tabs[n]).top != top + 100 * static_cast<int>(n)) return false;
+    return true;
+}
+
+// A hand edit that hands keys from one shelf to another: every shelf ends
+// with the key its lines name, as a start would give it, without a box, and
+// a key that no shelf names any more is free for another program.
+TEST_F(Keyboard, HotKeysHandedBetweenShelvesByAHandEditReachTheirNewShelves) {
+    const struct {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"swapped", "12", "21"},
+        {"shelf 2's key given to shelf 1", "12", "2-"},
+        {"shelf 1 removed and the rest renumbered", "123", "23"},
+        {"handed round", "123", "312"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteShelves(ShelvesWithDigitKeys(c.before, 200));
+        ASSERT_EQ(Begin(), 0);
+        {
+            MessageBoxCatcher boxes;
+            // The tabs move too, which tells when the edit is applied.
+            WriteShelves(ShelvesWithDigitKeys(c.after, 250));
+            ASSERT_TRUE(PumpUntil([&] { return TabsStandFrom(c.after.size(), 250); })) << "the edit is applied";
+            EXPECT_TRUE(boxes.Boxes().empty()) << TextsOf(boxes.Boxes());
+        }
+        const auto tabs = TabsInOrder();
+        for (size_t n = 0; n < c.after.size(); ++n) {
+            SCOPED_TRACE("shelf " + std::to_string(n + 1));
+            if (c.after[n] == '-') continue;
+            ASSERT_NO_FATAL_FAILURE(ExpectKeyOpens(c.after[n], tabs[n]));
+        }
+        for (char digit : c.before) {
+            if (c.after.find(digit) != std::string::npos) continue;
+            EXPECT_TRUE(HotKeyFree(MOD_CONTROL | MOD_ALT, digit)) << "Ctrl+Alt+" << digit << " is free";
+        }
+        End();
+        Unload();
+    }
+}
+
+// A key that an earlier shelf holds: the box names that shelf, once, and
+// the key stays with the earlier shelf, however its text is written.
+TEST_F(Keyboard, AKeyThatAnotherShelfHoldsGetsABoxNamingThatShelf) {
+    const struct {
+        const char* what;
+        std::vector<std::string> keys;
+        const char* box;
+    } cases[] = {
+        {"two shelves", {"Ctrl+Alt+1", "Ctrl+Alt+1"}, "Shelf 2: the hot key \"Ctrl+Alt+1\" is already used by shelf 1."},
+        {"written otherwise, behind another",
+         {"Ctrl+Alt+1", "Ctrl+Alt+2", "alt + ctrl+1"},
+         "Shelf 3: the hot key \"alt + ctrl+1\" is already used by shelf 1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (size_t n = 0; n < c.keys.size(); ++n)
+            text += ShelfText(static_cast<int>(n) + 1, c.keys[n], 200 + 100 * static_cast<int>(n));
+        WriteShelves(text);
+        std::vector<CaughtBox> boxes;
+        {
+            MessageBoxCatcher catcher;
+            ASSERT_EQ(Begin(), 0);
+            boxes = catcher.Boxes();
+        }
+        ASSERT_EQ(boxes.size(), 1u) << TextsOf(boxes);
+        EXPECT_EQ(boxes[0].caption, "Tuckrack");
+        EXPECT_EQ(boxes[0].text, c.box);
+        ASSERT_NO_FATAL_FAILURE(ExpectKeyOpens('1', TabsInOrder()[0]));
+        End();
+        Unload();
+    }
+}
+
+// Shelves 1 and 2 name the same key: once shelf 1 is removed, the shelf that
+// takes its number holds the key, as a start would give it; an undo gives
+// it back to shelf 1, and the restored shelf 2 is told again who holds it.
+TEST_F(Keyboard, AKeyFreedByRemoveShelfGoesToTheShelfThatNamesIt) {
+    WriteShelves(ShelvesWithDigitKeys("11", 200));
+    {
+        MessageBoxCatcher boxes;
+        ASSERT_EQ(Begin(), 0);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << TextsOf(boxes.Boxes());
+    }
+    const auto tabs = TabsInOrder();
+    ASSERT_EQ(tabs.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(ExpectKeyOpens('1', tabs[0]));
+    {
+        MessageBoxCatcher boxes(IDYES);
+        bbhost::Broadcast("@TuckrackRemoveShelf 1");
+        ASSERT_EQ(TabsInOrder(), std::vector<HWND>{tabs[1]}) << "shelf 1 is removed";
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << "only the question: " << TextsOf(boxes.Boxes());
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectKeyOpens('1', tabs[1])) << "the shelf now numbered 1 holds the key";
+    {
+        MessageBoxCatcher boxes;
+        bbhost::Broadcast("@TuckrackUndo 1");
+        ASSERT_TRUE(TabsStandFrom(2, 200)) << "both shelves are back";
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << TextsOf(boxes.Boxes());
+        EXPECT_EQ(boxes.Boxes()[0].text, "Shelf 2: the hot key \"Ctrl+Alt+1\" is already used by shelf 1.");
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectKeyOpens('1', TabsInOrder()[0])) << "shelf 1 holds it again";
+}
+
+// A key another program holds gets its one box; once that program lets it
+// go, the next change of the shelves takes it, as a start would.
+TEST_F(Keyboard, AKeyAnotherProgramHeldIsTakenAtTheNextChangeWithoutASecondBox) {
+    ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, '1')) << "the test holds the key first";
+    WriteShelves(ShelvesWithDigitKeys("1", 200));
+    {
+        MessageBoxCatcher boxes;
+        ASSERT_EQ(Begin(), 0);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << TextsOf(boxes.Boxes());
+        EXPECT_EQ(boxes.Boxes()[0].text, "Shelf 1: the hot key \"Ctrl+Alt+1\" is held by another program.");
+    }
+    MessageBoxCatcher boxes;
+    WriteShelves(ShelvesWithDigitKeys("1", 250));
+    ASSERT_TRUE(PumpUntil([] { return TabsStandFrom(1, 250); })) << "an edit while the key is held";
+    EXPECT_TRUE(boxes.Boxes().empty()) << "no second box: " << TextsOf(boxes.Boxes());
+    UnregisterHotKey(nullptr, 1);
+    WriteShelves(ShelvesWithDigitKeys("1", 300));
+    ASSERT_TRUE(PumpUntil([] { return TabsStandFrom(1, 300); })) << "an edit once the key is free";
+    EXPECT_TRUE(boxes.Boxes().empty()) << TextsOf(boxes.Boxes());
+    ASSERT_NO_FATAL_FAILURE(ExpectKeyOpens('1', TabsInOrder()[0]));
 }
 
 TEST_F(Keyboard, EndPluginGivesEveryHotKeyBack) {
