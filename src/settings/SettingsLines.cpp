@@ -352,6 +352,53 @@ bool RemoveShelfLines(SettingsLines& lines, int removed, int last) {
     return true;
 }
 
+int FindAgain(int count, int shown, const std::function<bool(int number)>& standsAt) {
+    if (shown >= 1 && shown <= count && standsAt(shown)) return shown;
+    int found = 0;
+    for (int number = 1; number <= count; ++number) {
+        if (number == shown || !standsAt(number)) continue;
+        if (found) return 0;
+        found = number;
+    }
+    return found;
+}
+
+int FindIconAgain(const SettingsLines& lines, int shelf, int count, int shown,
+                  const std::function<bool(const IconTexts& texts)>& seen) {
+    const std::vector<IconTexts> icons = ReadIconTexts(lines, shelf, count);
+    return FindAgain(count, shown, [&](int number) { return seen(icons[static_cast<size_t>(number) - 1]); });
+}
+
+namespace {
+
+// What follows "tuckrack.shelf<number>" in a line of that shelf, without its line end.
+std::string WithoutShelfNumber(const std::string& line, int shelf) {
+    const size_t start = sizeof(kShelfPrefix) - 1 + std::to_string(shelf).size();
+    return line.substr(start, line.size() - LineEndLength(line) - start);
+}
+
+}  // namespace
+
+SettingsLines UnnumberedShelfLines(const SettingsLines& lines, int shelf) {
+    SettingsLines unnumbered;
+    for (const std::string& line : lines)
+        if (ShelfOfLine(line) == shelf) unnumbered.push_back(WithoutShelfNumber(line, shelf));
+    return unnumbered;
+}
+
+// The lines are sorted into their shelves in one pass, so that a file of
+// many shelves is read once rather than once per shelf.
+int FindShelfAgain(const SettingsLines& lines, int shown, int last, const SettingsLines& seen) {
+    if (last < 1) return 0;
+    std::vector<SettingsLines> shelves(static_cast<size_t>(last));
+    for (const std::string& line : lines) {
+        const int shelf = ShelfOfLine(line);
+        if (shelf >= 1 && shelf <= last)
+            shelves[static_cast<size_t>(shelf) - 1].push_back(WithoutShelfNumber(line, shelf));
+    }
+    return FindAgain(last, shown, [&](int number) { return shelves[static_cast<size_t>(number) - 1] == seen; });
+}
+
 bool SetShelfPosition(SettingsLines& lines, int shelf, int x, int y) {
     // New lines end as the host's writes end them: as the first line does,
     // or CR LF.

@@ -108,6 +108,29 @@ int ShelfOfLine(const std::string& line);
 // False when removed lies outside 1 to last: nothing changes then.
 bool RemoveShelfLines(SettingsLines& lines, int removed, int last);
 
+// Finding again what a change made from the shelves was aimed at. The
+// shelves show the file as the plugin last read it; a hand edit since may
+// have put another icon or shelf under the number shown. Each answers the
+// number where the one the user saw stands in the lines as they are now:
+// the number shown when it still stands there, else the one number of 1 to
+// count where it does; 0 when it stands nowhere, or at several numbers and
+// not at the one shown.
+int FindAgain(int count, int shown, const std::function<bool(int number)>& standsAt);
+
+// The icon of the shelf shown as icon `shown`, one of the shelf's icons 1 to
+// count: seen tells whether an icon's texts (as ReadIconTexts reads them)
+// are those the user saw.
+int FindIconAgain(const SettingsLines& lines, int shelf, int count, int shown,
+                  const std::function<bool(const IconTexts& texts)>& seen);
+
+// The lines of a shelf's keys as they read without its number: what follows
+// "tuckrack.shelf<shelf>" in each, without its line end, in file order.
+SettingsLines UnnumberedShelfLines(const SettingsLines& lines, int shelf);
+
+// The shelf shown as shelf `shown`, one of the shelves 1 to last, by its
+// lines as the user saw them (UnnumberedShelfLines of the file then).
+int FindShelfAgain(const SettingsLines& lines, int shown, int last, const SettingsLines& seen);
+
 // Gives the shelf's x and y keys these values: the line the host reads of
 // each key is rewritten, and a missing key is added at the end, in the form
 // and with the line end the host's own writes use. False when the lines

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -456,6 +457,112 @@ TEST(SettingsLines, RemovingAShelfKeepsNulCtrlZAndLoneCrBytes) {
     SettingsLines lines = SplitLines("tuckrack.shelf1.x: 0\n\x1a\0\rtail\ntuckrack.shelf2.x: 1\0z\r\n"s);
     EXPECT_TRUE(RemoveShelfLines(lines, 1, 2));
     EXPECT_EQ(JoinLines(lines), "\x1a\0\rtail\ntuckrack.shelf1.x: 1\0z\r\n"s);
+}
+
+// What the user saw at number `shown`, found again among numbers 1 to 4
+// that stand for what the file holds now.
+TEST(SettingsLines, FindAgainPrefersTheNumberShownElseTheOneNumberThatMatches) {
+    const struct {
+        const char* what;
+        std::vector<bool> matching;  // numbers 1 to 4
+        int shown, found;
+    } cases[] = {
+        {"still at its number", {false, true, false, false}, 2, 2},
+        {"at its number and elsewhere too", {true, true, false, false}, 2, 2},
+        {"moved up", {false, false, true, false}, 2, 3},
+        {"moved down", {true, false, false, false}, 2, 1},
+        {"gone", {false, false, false, false}, 2, 0},
+        {"at two other numbers", {true, false, true, false}, 2, 0},
+        {"shown past the count, now within it", {false, false, false, true}, 6, 4},
+        {"shown at no number", {false, true, false, false}, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        const int found = FindAgain(4, c.shown, [&](int number) {
+            EXPECT_GE(number, 1);
+            EXPECT_LE(number, 4);
+            ++asked;
+            return c.matching.at(static_cast<size_t>(number) - 1);
+        });
+        EXPECT_EQ(found, c.found);
+        EXPECT_LE(asked, 4) << "each number is asked at most once";
+    }
+    EXPECT_EQ(FindAgain(0, 1, [](int) { return true; }), 0) << "nothing to find among no numbers";
+}
+
+TEST(SettingsLines, AnIconIsFoundAgainByItsTexts) {
+    const std::string a = "C:\\a.exe\n", b = "C:\\b.exe\n", mine = "C:\\mine.exe\n";
+    const auto icon = [](int shelf, int n, const std::string& command) {
+        return "tuckrack.shelf" + std::to_string(shelf) + ".icon" + std::to_string(n) + ".command: " + command;
+    };
+    const struct {
+        const char* what;
+        std::string now;
+        int found;
+    } cases[] = {
+        {"the file as shown", icon(1, 1, a) + icon(1, 2, b), 2},
+        {"an icon put in front", icon(1, 1, mine) + icon(1, 2, a) + icon(1, 3, b), 3},
+        {"the icon in front of it deleted", icon(1, 1, b), 1},
+        {"its texts changed", icon(1, 1, a) + icon(1, 2, b) + "tuckrack.shelf1.icon2.tooltip: Mine\n", 0},
+        {"twice, neither at its number", icon(1, 1, b) + icon(1, 2, mine) + icon(1, 3, b), 0},
+        {"only in another shelf", icon(1, 1, a) + icon(2, 2, b), 0},
+    };
+    const IconTexts seen = {"C:\\b.exe", "", "", "", ""};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SettingsLines lines = SplitLines(c.now);
+        const int count = CountIconCommands(lines, 1);
+        EXPECT_EQ(FindIconAgain(lines, 1, count, 2, [&](const IconTexts& texts) { return texts == seen; }), c.found);
+    }
+}
+
+TEST(SettingsLines, AShelfsLinesReadWithoutItsNumber) {
+    EXPECT_EQ(UnnumberedShelfLines(SplitLines(kThreeShelves), 3),
+              (SettingsLines{".x: 785", ".Y: 300", ".hotKey: Ctrl+Alt+3", ".icon1.command: C:\\three.exe",
+                             ".icon1.tooltip: \tThree "}));
+    EXPECT_EQ(UnnumberedShelfLines(SplitLines(kThreeShelves), 5), SettingsLines{".y: 500"});
+    EXPECT_TRUE(UnnumberedShelfLines(SplitLines(kThreeShelves), 4).empty());
+    EXPECT_EQ(UnnumberedShelfLines(SplitLines("tuckrack.shelf12.x: 1\r\ntuckrack.shelf1.x: 2"), 12),
+              SettingsLines{".x: 1"});
+}
+
+// kThreeShelves as the user saw it, and the file changed by hand since.
+TEST(SettingsLines, AShelfIsFoundAgainByItsLines) {
+    const SettingsLines before = SplitLines(kThreeShelves);
+    // Shelves of kThreeShelves in the order listed, numbered from first on, with LF ends.
+    const auto numbered = [&](const std::vector<int>& shelves, int first = 1) {
+        SettingsLines lines;
+        for (size_t n = 0; n < shelves.size(); ++n)
+            for (const std::string& line : UnnumberedShelfLines(before, shelves[n]))
+                lines.push_back("tuckrack.shelf" + std::to_string(first + static_cast<int>(n)) + line + "\n");
+        return lines;
+    };
+    SettingsLines inFront = {"tuckrack.shelf1.x: 400\n", "tuckrack.shelf1.y: 0\n"};
+    for (const std::string& line : numbered({1, 2, 3}, 2)) inFront.push_back(line);
+    SettingsLines secondChanged = before;
+    secondChanged.push_back("tuckrack.shelf2.iconSize: 48\n");
+    SettingsLines otherChanged = before;
+    otherChanged.push_back("tuckrack.shelf1.iconSize: 64\n");
+    const struct {
+        const char* what;
+        SettingsLines now;
+        int last, shown, found;
+    } cases[] = {
+        {"the file as shown", before, 3, 2, 2},
+        {"another shelf's lines changed", otherChanged, 3, 2, 2},
+        {"every line end changed", numbered({1, 2, 3}), 3, 2, 2},
+        {"a shelf put in front", inFront, 4, 2, 3},
+        {"the last one behind a new first", inFront, 4, 3, 4},
+        {"the shelf in front of it removed", numbered({1, 3}), 2, 3, 2},
+        {"removed itself", numbered({1, 3}), 2, 2, 0},
+        {"its lines changed", secondChanged, 3, 2, 0},
+        {"twice, neither at its number", numbered({2, 3, 2}), 3, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindShelfAgain(c.now, c.shown, c.last, UnnumberedShelfLines(before, c.shown)), c.found);
+    }
 }
 
 TEST(SettingsLines, ShelfPositionKeysAreSetAsTheHostWritesThem) {
