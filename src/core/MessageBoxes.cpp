@@ -28,3 +28,7 @@ void ShowErrorBox(const PluginState& plugin, DWORD code) {
     MessageBoxA(plugin.hostWindow, text, plugin.name ? plugin.name : info::kName, MB_ICONERROR);
     if (systemText) LocalFree(systemText);
 }
+
+void ShowWarningBox(const PluginState& plugin, const char* text) {
+    MessageBoxA(plugin.hostWindow, text, plugin.name ? plugin.name : info::kName, MB_ICONWARNING | MB_SETFOREGROUND);
+}

@@ -65,3 +65,5 @@ constexpr char kPanelClassName[] = "Tuckrack-Shelf";
 bool SupportsTransparency();
 void ShowAboutBox(const PluginState& plugin);
 void ShowErrorBox(const PluginState& plugin, DWORD code);
+// A warning about a change that could not be made, owned by the host's window.
+void ShowWarningBox(const PluginState& plugin, const char* text);

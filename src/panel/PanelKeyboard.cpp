@@ -140,10 +140,9 @@ bool ShelfPanel::KeyDown(WPARAM key) {
             if (FocusedIcon() != kNoFocus) LaunchIcon(focus_);
             return true;
         case VK_DELETE:
-            if (FocusedIcon() != kNoFocus) {
-                BroadcastIconCommand(kDeleteCommand, focus_);
-                KeepFocusInList();
-            }
+            // The delete keeps the focus in the list it leaves; it may also
+            // close this panel, so nothing of it is touched afterwards.
+            if (FocusedIcon() != kNoFocus) BroadcastIconCommand(kDeleteCommand, focus_);
             return true;
         case VK_F2:
             // The editor takes the focus; it comes back to this icon when

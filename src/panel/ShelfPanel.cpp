@@ -23,6 +23,8 @@ namespace {
 constexpr char kTooltipClass[] = "tooltips_class32";
 constexpr char kExecuteCommand[] = "@TuckrackIconExecute %d %d";
 constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
+constexpr char kIconGone[] =
+    "The icon \"%s\" is no longer where the shelf showed it: the settings file has changed. Nothing was written.";
 constexpr int kNoImageIconId = 103;
 constexpr int kBroadcastIconId = 104;
 
@@ -188,25 +190,42 @@ void ShelfPanel::LaunchIcon(int position) {
 }
 
 // A delete that could not be written changes nothing: the file is as it
-// was, the panel keeps showing the same list, and the user is told.
+// was, the panel keeps showing the same list, and the user is told. The
+// delete takes the icon the panel shows at position, wherever a hand edit
+// not yet shown has put it in the file.
 void ShelfPanel::DeleteIcon(int position) {
-    if (position < 0 || position >= iconCount || !PrepareChange()) return;
+    const IconEntry* seen = position >= 0 && position < iconCount ? icons.At(position) : nullptr;
+    if (!seen || !PrepareChange()) return;
     unsigned long error = 0;
     std::vector<IconTexts> shown;
     const EditResult result = DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount,
-                                              plugin->journal, &error, &shown);
+                                              plugin->journal, &error, &shown, seen);
     if (result == EditResult::Failed) {
         ShowErrorBox(*plugin, error);
         return;
     }
-    if (result == EditResult::Written) {
-        ShowDeleted(position, shown);
-    } else {
-        Reload();
-        FetchPictures();
+    if (result == EditResult::Unchanged) {
+        IconGone(seen->tooltip);
+        return;
     }
+    ShowDeleted(position, shown);
     SyncTools();
     if (window) InvalidateRect(window, nullptr, FALSE);
+}
+
+// The shelves show the file as it is now, and then the user hears why
+// nothing was deleted. The reload may close this very panel (its shelf gone
+// from the file), so nothing of the panel is touched after it.
+void ShelfPanel::IconGone(const char* name) {
+    char text[kLineSize];
+    FormatText(text, kIconGone, name);
+    Reload();
+    FetchPictures();
+    SyncTools();
+    if (window) InvalidateRect(window, nullptr, FALSE);
+    const PluginState& owner = *plugin;
+    if (owner.settingsWatch) owner.settingsWatch->ReloadNow();
+    ShowWarningBox(owner, text);
 }
 
 namespace {

@@ -123,6 +123,8 @@ private:
     // After the panel's own delete of position, texts being what the file now
     // holds: only the entries, pictures and tools that changed are renewed.
     void ShowDeleted(int position, const std::vector<IconTexts>& texts);
+    // A delete found the icon named no longer in the file as shown.
+    void IconGone(const char* name);
     // The panel, its keyboard focus and a screen reader follow a changed list.
     void FollowList();
     void ResizeInPlace();

@@ -21,6 +21,8 @@ namespace {
 const char* const kIconKeys[] = {kIconCommandKey, kIconParamsKey, kIconImageKey, kIconRolloverKey, kIconTooltipKey};
 constexpr int kCommand = 0;
 constexpr int kParams = 1;
+constexpr int kImage = 2;
+constexpr int kRollover = 3;
 constexpr int kTooltip = 4;
 
 // A settings file this much older than the moment it is read cannot change
@@ -39,6 +41,14 @@ bool Settled(const FileStamp& stamp) {
 void KeepOnOneLine(char* text) {
     for (; *text; ++text)
         if (static_cast<unsigned char>(*text) < ' ') *text = ' ';
+}
+
+// Whether a panel would show an icon of these texts as the entry: an entry
+// holds what the panel makes of the texts (an image or a tooltip filled in).
+bool ShowsAs(const IconTexts& texts, const IconEntry& entry) {
+    const IconEntry shown(texts[kCommand].c_str(), texts[kParams].c_str(), texts[kImage].c_str(),
+                          texts[kRollover].c_str(), texts[kTooltip].c_str());
+    return shown.SameTexts(entry);
 }
 
 // The command key of each icon number, for a count.
@@ -175,11 +185,14 @@ int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vec
 // behind it are renumbered in place. The icons are counted in the same lines
 // that are edited, so the renumbering follows the file as it is now.
 EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCount, ChangeJournal* journal,
-                          unsigned long* error, std::vector<IconTexts>* shown) {
+                          unsigned long* error, std::vector<IconTexts>* shown, const IconEntry* seen) {
     if (position < 0 || position >= iconCount) return EditResult::Unchanged;
-    auto edit = [shelf, position, shown](SettingsLines& lines) {
+    auto edit = [shelf, position, shown, seen](SettingsLines& lines) {
         int last = CountIconCommands(lines, shelf);
-        if (!DeleteIconLines(lines, shelf, position + 1, last)) return false;
+        const int deleted = seen ? FindIconAgain(lines, shelf, last, position + 1,
+                                                 [seen](const IconTexts& texts) { return ShowsAs(texts, *seen); })
+                                 : position + 1;
+        if (!DeleteIconLines(lines, shelf, deleted, last)) return false;
         if (shown) *shown = ShelfIconTexts(lines, shelf);
         return true;
     };

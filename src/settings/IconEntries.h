@@ -60,8 +60,12 @@ int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vec
 // icons in the file as it is now; on failure the file is as it was. When it
 // wrote, shown (if given) holds the shelf's icons as the file now holds them.
 // With a journal, the rewrite is remembered there as a "Delete Icon" for undo.
+// Given seen, the entry a panel showed at position, the icon deleted is the
+// one the file now holds as that entry (FindIconAgain): Unchanged then means
+// that the file no longer holds it, or holds it more than once elsewhere.
 EditResult DeleteIconKeys(const char* settingsPath, int shelf, int position, int iconCount, ChangeJournal* journal,
-                          unsigned long* error = nullptr, std::vector<IconTexts>* shown = nullptr);
+                          unsigned long* error = nullptr, std::vector<IconTexts>* shown = nullptr,
+                          const IconEntry* seen = nullptr);
 // The edits of a move, for one rewrite of the file (ChangeJournal::Edit).
 // Each counts the icons in the lines it edits, so positions name the icons
 // of the file as it is now; a position out of range edits nothing. Positions

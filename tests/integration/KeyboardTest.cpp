@@ -18,16 +18,21 @@ constexpr char kPanelClass[] = "Tuckrack-Shelf";
 const char* const kTooltips[] = {"Alpha", "Beta", "Bravo", "Gamma", "Delta"};
 constexpr int kIconCount = 5;
 
-std::string ShelfText(int shelf, const std::string& hotKey, int y) {
+// A shelf on the left edge whose icons run the programs named.
+std::string ShelfText(int shelf, const std::string& hotKey, int y, const std::vector<std::string>& names) {
     std::string prefix = "tuckrack.shelf" + std::to_string(shelf) + ".";
     std::string text = prefix + "x: 0\n" + prefix + "y: " + std::to_string(y) + "\n" + prefix + "maxWidth: false\n";
     if (!hotKey.empty()) text += prefix + "hotKey: " + hotKey + "\n";
-    for (int n = 0; n < kIconCount; ++n) {
+    for (size_t n = 0; n < names.size(); ++n) {
         std::string icon = prefix + "icon" + std::to_string(n + 1) + ".";
-        text += icon + "command: C:\\apps\\" + kTooltips[n] + ".exe\n";
-        text += icon + "tooltip: " + kTooltips[n] + "\n";
+        text += icon + "command: C:\\apps\\" + names[n] + ".exe\n";
+        text += icon + "tooltip: " + names[n] + "\n";
     }
     return text;
+}
+
+std::string ShelfText(int shelf, const std::string& hotKey, int y) {
+    return ShelfText(shelf, hotKey, y, std::vector<std::string>(kTooltips, kTooltips + kIconCount));
 }
 
 // A flat, solid label, so that the focus mark stands on one colour.
@@ -316,6 +321,31 @@ TEST_F(Keyboard, DeleteRemovesTheFocusedIconAndTheFocusStaysInPlace) {
     PressKey(VK_RETURN);
     ASSERT_TRUE(PumpUntil([] { return bbhost::GetRecords().executes.size() == 1; }));
     EXPECT_EQ(bbhost::GetRecords().executes[0].file, "C:\\apps\\Bravo.exe") << "the focus went to the next icon";
+}
+
+// The file was saved by hand with a new icon in front of the focused one,
+// and Delete pressed before the watch applied the edit: the focused icon
+// goes, the new one stays, and the panel shows the file.
+TEST_F(Keyboard, DeleteAfterAHandEditNotYetShownDeletesTheFocusedIcon) {
+    WriteShelves(ShelfText(1, "", 300));
+    ASSERT_EQ(Begin(), 0);
+    FocusEvents events;
+    HWND panel = OpenWithKeyboard();
+    ASSERT_TRUE(PumpUntil([&] { return events.ChildrenOf(panel).size() == 1; })) << "the focus is on Alpha";
+    const std::string edited = ShelfText(1, "", 300, {"Mine", "Alpha", "Beta", "Bravo", "Gamma", "Delta"});
+    // The watch takes the edit only after two checks half a second apart.
+    WriteShelves(edited);
+    PressKey(VK_DELETE);
+    ASSERT_TRUE(PumpUntil([&] { return ReadFileText(ModuleSettings()) != edited; })) << "the key deleted an icon";
+    EXPECT_EQ(ReadFileText(ModuleSettings()), ShelfText(1, "", 300, {"Mine", "Beta", "Bravo", "Gamma", "Delta"}))
+        << "Alpha went, the icon put in front of it stayed";
+    const std::vector<std::string> shown = {"Mine", "Beta", "Bravo", "Gamma", "Delta"};
+    EXPECT_TRUE(PumpUntil([&] {
+        std::vector<std::string> tips;
+        for (int id = 0; id < ToolCount(panel); ++id) tips.push_back(ToolOf(panel, id).text);
+        return tips == shown;
+    })) << "the panel shows the file";
+    EXPECT_TRUE(PanelHasFocus());
 }
 
 // Where each of shelf 1's icons came from, by its place in kTooltips, in the order of the numbers the file gives them.

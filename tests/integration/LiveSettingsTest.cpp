@@ -338,6 +338,80 @@ TEST_F(LiveSettings, ChangedIconsTakeAwayAnIconMenuShownForTheOldList) {
     EXPECT_EQ(OnlyPanel(), before_.panel);
 }
 
+std::string ShelfIcon(int n, const std::string& command) {
+    return "tuckrack.shelf1.icon" + std::to_string(n) + ".command: " + command + "\n";
+}
+
+// The icons the panel shows, by the texts of its tooltip's tools, in order.
+std::vector<std::string> ShownTooltips(HWND panel) {
+    std::vector<std::string> texts;
+    for (int id = 0, count = ToolCount(panel); id < count; ++id) texts.push_back(ToolOf(panel, id).text);
+    return texts;
+}
+
+// The menu of the open shelf's first icon was shown, then the file was
+// saved by hand and Delete Icon chosen before the watch applied the edit:
+// the icon deleted is the one the menu was shown for, wherever the edit put
+// it, and nothing the edit wrote is lost. When the file no longer holds
+// that icon alone, nothing is written and the user is told.
+TEST_F(LiveSettings, DeleteIconFromAMenuShownBeforeAHandEditDeletesTheIconItWasShownFor) {
+    WorkAreaScope area(kScreen);
+    const std::string mine = "C:\\windows\\winhlp32.exe", notepad = "C:\\windows\\notepad.exe",
+                      regedit = "C:\\windows\\regedit.exe";
+    const std::string gone =
+        "The icon \"notepad.exe\" is no longer where the shelf showed it: the settings file has changed. "
+        "Nothing was written.";
+    const struct {
+        const char* what;
+        std::string edited, after;  // the file as saved by hand, and after the delete
+        bool refused;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"an icon put in front of it",
+         kShelf1 + kNarrow1 + ShelfIcon(1, mine) + ShelfIcon(2, notepad) + ShelfIcon(3, regedit) + kShelf2,
+         kShelf1 + kNarrow1 + ShelfIcon(1, mine) + ShelfIcon(2, regedit) + kShelf2, false,
+         {"winhlp32.exe", "regedit.exe"}},
+        {"the icon changed by hand",
+         kShelf1 + kNarrow1 + kIcon1 + "tuckrack.shelf1.icon1.tooltip: Mine\n" + kIcon2 + kShelf2, "", true,
+         {"Mine", "regedit.exe"}},
+        {"the icon twice behind a new one",
+         kShelf1 + kNarrow1 + ShelfIcon(1, mine) + ShelfIcon(2, notepad) + ShelfIcon(3, notepad) +
+             ShelfIcon(4, regedit) + kShelf2,
+         "", true, {"winhlp32.exe", "notepad.exe", "notepad.exe", "regedit.exe"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(kShelf1 + kNarrow1 + kIcon1 + kIcon2 + kShelf2, true);
+        ASSERT_EQ(ShownTooltips(before_.panel), (std::vector<std::string>{"notepad.exe", "regedit.exe"}));
+        const LPARAM first = MAKELPARAM(3 + 16, 3 + 16);
+        SendMessageA(before_.panel, WM_RBUTTONDOWN, MK_RBUTTON, first);
+        SendMessageA(before_.panel, WM_RBUTTONUP, 0, first);
+        Menu* iconMenu = bbhost::LastShownMenu();
+        ASSERT_NE(iconMenu, nullptr);
+        // Saved as an editor saves it; the watch takes it only after two
+        // checks half a second apart, so the menu is chosen before that.
+        WriteFileText(ModuleSettings(), c.edited);
+        {
+            MessageBoxCatcher boxes;
+            ASSERT_TRUE(bbhost::ChooseMenuItem(iconMenu, "Delete Icon"));
+            if (c.refused) {
+                EXPECT_EQ(ReadFileText(ModuleSettings()), c.edited) << "nothing was written";
+                ASSERT_EQ(boxes.Boxes().size(), 1u);
+                EXPECT_EQ(boxes.Boxes()[0].text, gone);
+                EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
+            } else {
+                EXPECT_EQ(ReadFileText(ModuleSettings()), c.after) << "the icon shown went, the hand edit's stayed";
+                EXPECT_TRUE(boxes.Boxes().empty());
+            }
+        }
+        EXPECT_TRUE(PumpUntil([&] { return ShownTooltips(before_.panel) == c.shown; })) << "the panel shows the file";
+        EXPECT_EQ(OnlyPanel(), before_.panel) << "the shelf stays open";
+        EXPECT_EQ(TabsInOrder(), before_.tabs);
+        End();
+        Unload();
+    }
+}
+
 TEST_F(LiveSettings, EndPluginEndsTheWatching) {
     WorkAreaScope area(kScreen);
     Start(kShelf1);
