@@ -52,6 +52,9 @@ public:
     // writes or not, without waiting for it to settle. It needs no timer, so
     // it works too when Start could not have one.
     void ReloadNow();
+    // The file as the plugin last wrote or applied it, which is what the
+    // shelves show; null while it knows none of the file at the path.
+    const std::string* KnownContent() const { return knownPath_ == path_ ? &knownContent_ : nullptr; }
 
     static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

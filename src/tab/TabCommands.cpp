@@ -28,6 +28,8 @@ constexpr const char* kRemoveShelfLabel = change_label::kRemoveShelf;
 constexpr char kNoRoom[] = "There is no room for a new shelf beside shelf %d on its edge.";
 constexpr char kRemoveQuestion[] = "Remove shelf %d? It holds %d icons.";
 constexpr char kRemoveQuestionOne[] = "Remove shelf %d? It holds 1 icon.";
+constexpr char kShelfGone[] =
+    "Shelf %d is no longer where the shelves showed it: the settings file has changed. Nothing was written.";
 
 // A new shelf or a removed one is under way: its question box runs messages,
 // and another such change from there would work on numbers about to change.
@@ -81,7 +83,21 @@ std::vector<HWND> TabWindows(const PluginState& plugin) {
 void ShowMessage(const PluginState& plugin, const char* format, int shelf) {
     char text[kLineSize];
     FormatText(text, format, shelf);
-    MessageBoxA(plugin.hostWindow, text, plugin.name ? plugin.name : info::kName, MB_ICONWARNING | MB_SETFOREGROUND);
+    ShowWarningBox(plugin, text);
+}
+
+// The lines of the shelf as the shelves show it: the file as the plugin last
+// wrote or applied it. Empty when it knows no such file.
+SettingsLines SeenShelfLines(const PluginState& plugin, int shelf) {
+    const std::string* known = plugin.settingsWatch ? plugin.settingsWatch->KnownContent() : nullptr;
+    return known ? UnnumberedShelfLines(SplitLines(*known), shelf) : SettingsLines();
+}
+
+// The number that the shelf shown as `shown` has in these lines of shelves 1
+// to last, 0 when they no longer hold it alone. With nothing known of what
+// the shelves show, the number shown.
+int ShelfNow(const SettingsLines& lines, int last, int shown, const SettingsLines& seen) {
+    return seen.empty() ? shown : FindShelfAgain(lines, shown, last, seen);
 }
 
 TabPosition PositionOf(HWND window) {
@@ -344,33 +360,56 @@ struct TabCommands {
         if (result == EditResult::Written && plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
     }
 
+    // The shelves show the file as it is now, and then the user hears why
+    // nothing was removed. The reload may take this tab, so it is not
+    // touched after it.
+    static void ShelfGone(PluginState& plugin, int shelf) {
+        if (plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
+        ShowMessage(plugin, kShelfGone, shelf);
+    }
+
     // Asks first, then removes the shelf's keys and renumbers the shelves
     // behind it in one rewrite. The tab goes, the tabs behind it take their
     // new numbers, and the reload that follows finds them matching the file.
+    // The shelf removed is the one the tab shows, wherever a hand edit not
+    // yet shown has put it in the file; the rewrite looks for it again.
     static void RemoveShelf(ShelfTab& tab, int) {
         PluginState& plugin = *tab.plugin;
         const int shelf = tab.shelfNumber;
         if (arrangingShelves || !plugin.journal || !tab.window || plugin.shelfCount < 2) return;
         ArrangingScope arranging;
-        int icons = 0;
-        if (!CountIconsNow(plugin.settingsPath, shelf, icons)) {
+        const SettingsLines seen = SeenShelfLines(plugin, shelf);
+        std::string bytes;
+        bool missing = false;
+        if (!ReadSettingsBytes(plugin.settingsPath, bytes, missing)) {
             ShowErrorBox(plugin, ERROR_READ_FAULT);
             return;
         }
+        const SettingsLines now = SplitLines(bytes);
+        const int found = ShelfNow(now, CountNumberedKeys(now, ShelfXKeyOf), shelf, seen);
+        if (!found) {
+            ShelfGone(plugin, shelf);
+            return;
+        }
+        const int icons = CountIconCommands(now, found);
         char question[kLineSize];
         FormatText(question, icons == 1 ? kRemoveQuestionOne : kRemoveQuestion, shelf, icons);
         if (MessageBoxA(plugin.hostWindow, question, plugin.name,
                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) != IDYES)
             return;
         unsigned long error = 0;
+        bool gone = false;
         const EditResult result = plugin.journal->Edit(
             plugin.settingsPath, kRemoveShelfLabel,
-            [shelf](SettingsLines& lines) {
+            [shelf, &seen, &gone](SettingsLines& lines) {
                 const int last = CountNumberedKeys(lines, ShelfXKeyOf);
-                return last > 1 && RemoveShelfLines(lines, shelf, last);
+                const int removed = ShelfNow(lines, last, shelf, seen);
+                gone = removed == 0;
+                return last > 1 && RemoveShelfLines(lines, removed, last);
             },
             &error);
         if (result == EditResult::Failed) ShowErrorBox(plugin, error);
+        if (gone) ShelfGone(plugin, shelf);
         if (result != EditResult::Written) return;
         // The record itself stays with the plugin's list until the reload,
         // which runs once this tab's own work is done.

@@ -412,6 +412,71 @@ TEST_F(LiveSettings, DeleteIconFromAMenuShownBeforeAHandEditDeletesTheIconItWasS
     }
 }
 
+// A shelf upright on the left edge, with one icon of its own.
+std::string ShelfOnTheLeft(int shelf, int y, const std::string& icon) {
+    const std::string key = "tuckrack.shelf" + std::to_string(shelf) + ".";
+    return key + "x: 0\n" + key + "y: " + std::to_string(y) + "\n" + key + "icon1.command: C:\\" + icon + ".exe\n";
+}
+
+// Remove Shelf chosen from a tab's menu after the file was saved by hand
+// with other shelf numbers, before the watch applied it: the shelf removed
+// is the one the tab shows, under whatever number the edit gave it, and a
+// shelf the edit removed or changed is not removed again in its place.
+TEST_F(LiveSettings, RemoveShelfBeforeAHandEditIsShownRemovesTheShelfTheTabShows) {
+    WorkAreaScope area(kScreen);
+    const std::string one = ShelfOnTheLeft(1, 100, "one"), two = ShelfOnTheLeft(2, 250, "two"),
+                      three = ShelfOnTheLeft(3, 400, "three");
+    const struct {
+        const char* what;
+        std::string edited;
+        int chosen;  // the tab whose menu is used
+        std::string after;
+        std::vector<std::string> shown;  // the tabs' rectangles then, in order
+    } cases[] = {
+        {"a shelf put in front of it",
+         ShelfOnTheLeft(1, 500, "new") + ShelfOnTheLeft(2, 100, "one") + ShelfOnTheLeft(3, 250, "two") +
+             ShelfOnTheLeft(4, 400, "three"),
+         2, ShelfOnTheLeft(1, 500, "new") + ShelfOnTheLeft(2, 100, "one") + ShelfOnTheLeft(3, 400, "three"),
+         {"(0, 500, 15, 38)", "(0, 100, 15, 38)", "(0, 400, 15, 38)"}},
+        {"the shelf before it removed", one + ShelfOnTheLeft(2, 400, "three"), 3, one, {"(0, 100, 15, 38)"}},
+        {"its shelf removed", one + ShelfOnTheLeft(2, 400, "three"), 2, "", {"(0, 100, 15, 38)", "(0, 400, 15, 38)"}},
+        {"its shelf changed", one + two + "tuckrack.shelf2.iconSize: 48\n" + three, 2, "",
+         {"(0, 100, 15, 38)", "(0, 250, 15, 54)", "(0, 400, 15, 38)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(one + two + three);
+        ASSERT_EQ(before_.tabs.size(), 3u);
+        SendMessageA(before_.tabs[c.chosen - 1], WM_NCRBUTTONUP, HTCAPTION, 0);
+        Menu* tabMenu = bbhost::LastShownMenu();
+        ASSERT_NE(tabMenu, nullptr);
+        WriteFileText(ModuleSettings(), c.edited);
+        {
+            MessageBoxCatcher boxes(IDYES);
+            ASSERT_TRUE(bbhost::ChooseMenuItem(tabMenu, "Remove Shelf"));
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            if (c.after.empty()) {
+                EXPECT_EQ(ReadFileText(ModuleSettings()), c.edited) << "nothing was written";
+                EXPECT_EQ(boxes.Boxes()[0].text, "Shelf " + std::to_string(c.chosen) +
+                                                     " is no longer where the shelves showed it: the settings file "
+                                                     "has changed. Nothing was written.");
+            } else {
+                EXPECT_EQ(ReadFileText(ModuleSettings()), c.after) << "the shelf shown went, the hand edit's stayed";
+                EXPECT_EQ(boxes.Boxes()[0].text.rfind("Remove shelf " + std::to_string(c.chosen) + "?", 0), 0u)
+                    << boxes.Boxes()[0].text;
+            }
+        }
+        std::vector<std::string> shown;
+        EXPECT_TRUE(PumpUntil([&] {
+            shown.clear();
+            for (HWND tab : TabsInOrder()) shown.push_back(Rect(WindowRect(tab)));
+            return shown == c.shown;
+        })) << "the shelves show the file; they show " << ::testing::PrintToString(shown);
+        End();
+        Unload();
+    }
+}
+
 TEST_F(LiveSettings, EndPluginEndsTheWatching) {
     WorkAreaScope area(kScreen);
     Start(kShelf1);
