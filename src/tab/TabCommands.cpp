@@ -353,6 +353,10 @@ struct TabCommands {
             plugin.settingsPath, kNewShelfLabel,
             [&placed](SettingsLines& lines) {
                 const int shelf = CountNumberedKeys(lines, ShelfXKeyOf) + 1;
+                // A shelf removed by hand may have left keys under the new
+                // number (its size, icons): the new shelf has none of them.
+                // Removing "shelf n of n" renumbers nothing.
+                RemoveShelfLines(lines, shelf, shelf);
                 return SetShelfPosition(lines, shelf, placed.x, placed.y);
             },
             &error);

@@ -47,6 +47,24 @@ protected:
         SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)), 0);
     }
     void ClickTab(HWND tab) { SendMessageA(tab, WM_NCLBUTTONUP, HTCAPTION, 0); }
+    // Starts with two shelves in the file and chooses New Shelf from shelf
+    // 1's tab: the new tab stands at once, the others keep their windows,
+    // and no two tabs overlap.
+    void NewShelfBesideTheFirst(const std::string& file, std::vector<HWND>& before, std::vector<HWND>& after) {
+        WriteFileText(ModuleSettings(), file);
+        ASSERT_EQ(Begin(), 0);
+        before = TabsInOrder();
+        ASSERT_EQ(before.size(), 2u);
+        ASSERT_TRUE(Choose(before[0], "New Shelf"));
+        after = TabsInOrder();
+        ASSERT_EQ(after.size(), 3u) << "the new tab stands at once";
+        EXPECT_EQ(after[0], before[0]);
+        EXPECT_EQ(after[1], before[1]) << "the other tabs keep their windows";
+        EXPECT_TRUE(IsWindowVisible(after[2]));
+        for (size_t a = 0; a < after.size(); ++a)
+            for (size_t b = a + 1; b < after.size(); ++b)
+                EXPECT_FALSE(Overlap(WindowRect(after[a]), WindowRect(after[b]))) << a << " and " << b;
+    }
 };
 
 // A drop on a tab, closed or open, adds to the end of its shelf with the
@@ -131,20 +149,9 @@ TEST_F(Shelves, NewShelfStandsBesideTheTabOnItsEdgeOverlappingNone) {
                                    ShelfKey(1, "y") + " " + std::to_string(c.y) + "\n" + ShelfKey(2, "x") + " " +
                                    std::to_string(c.otherX) + "\n" + ShelfKey(2, "y") + " " +
                                    std::to_string(c.otherY) + "\n" + IconKey(2, 1, "command") + " C:\\two.exe\n";
-        WriteFileText(ModuleSettings(), before);
-        ASSERT_EQ(Begin(), 0);
-        const auto tabs = TabsInOrder();
-        ASSERT_EQ(tabs.size(), 2u);
-        ASSERT_TRUE(Choose(tabs[0], "New Shelf"));
-        const auto after = TabsInOrder();
-        ASSERT_EQ(after.size(), 3u) << "the new tab stands at once";
-        EXPECT_EQ(after[0], tabs[0]);
-        EXPECT_EQ(after[1], tabs[1]) << "the other tabs keep their windows";
-        EXPECT_TRUE(IsWindowVisible(after[2]));
+        std::vector<HWND> tabs, after;
+        ASSERT_NO_FATAL_FAILURE(NewShelfBesideTheFirst(before, tabs, after));
         EXPECT_EQ(Rect(WindowRect(after[2])), c.placed);
-        for (size_t a = 0; a < after.size(); ++a)
-            for (size_t b = a + 1; b < after.size(); ++b)
-                EXPECT_FALSE(Overlap(WindowRect(after[a]), WindowRect(after[b]))) << a << " and " << b;
         const RECT placed = WindowRect(after[2]);
         EXPECT_EQ(ReadFileText(ModuleSettings()), before + ShelfKey(3, "x") + " " + std::to_string(placed.left) +
                                                       "\n" + ShelfKey(3, "y") + " " + std::to_string(placed.top) +
@@ -155,6 +162,31 @@ TEST_F(Shelves, NewShelfStandsBesideTheTabOnItsEdgeOverlappingNone) {
         End();
         Unload();
     }
+}
+
+// Shelf 3's position was deleted by hand, but its size and an icon were
+// left: the new shelf that takes number 3 has none of them, its tab of the
+// usual size fits the gap beside shelf 1 clear of shelf 2, and Undo puts the
+// file back whole, the keys left behind among it.
+TEST_F(Shelves, NewShelfOverKeysAnOldShelfLeftStartsCleanAndUndoTakesItAllBack) {
+    WorkAreaScope area(kScreen);
+    const std::string before = ShelfKey(1, "x") + " 0\n" + ShelfKey(1, "y") + " 300\n" + ShelfKey(3, "iconSize") +
+                               " 64\n" + IconKey(3, 1, "command") + " C:\\three.exe\n" + ShelfKey(2, "x") +
+                               " 0\n" + ShelfKey(2, "y") + " 382\n";
+    std::vector<HWND> tabs, after;
+    ASSERT_NO_FATAL_FAILURE(NewShelfBesideTheFirst(before, tabs, after));
+    EXPECT_EQ(Rect(WindowRect(after[2])), "(0, 341, 15, 38)") << "beside shelf 1, in the gap before shelf 2";
+    EXPECT_EQ(ReadFileText(ModuleSettings()), ShelfKey(1, "x") + " 0\n" + ShelfKey(1, "y") + " 300\n" +
+                                                  ShelfKey(2, "x") + " 0\n" + ShelfKey(2, "y") + " 382\n" +
+                                                  ShelfKey(3, "x") + " 0\n" + ShelfKey(3, "y") + " 341\n")
+        << "the keys left under number 3 went in the same rewrite";
+    ClickTab(after[2]);
+    EXPECT_TRUE(Panels().empty() || ToolCount(Panels()[0]) == 0) << "the new shelf holds no icon";
+
+    ASSERT_TRUE(Choose(after[2], "Undo New Shelf"));
+    EXPECT_EQ(ReadFileText(ModuleSettings()), before) << "one undo puts back the file whole";
+    EXPECT_EQ(TabsInOrder(), tabs);
+    EXPECT_FALSE(IsWindow(after[2]));
 }
 
 // Shelf 2 of three goes: its keys go, shelf 3's become shelf 2's byte for
