@@ -3,7 +3,10 @@
 // one holds what the shelf one number higher held, the shelves before it and
 // past the run hold what they held, and no key of the last number is left;
 // a position reads back exactly as set. Lines of no shelf stay as they were,
-// in their order, and every line but the last still ends.
+// in their order, and every line but the last still ends. A shelf is found
+// again by its lines: at its own number in the lines unchanged, and under
+// its new number once another shelf is removed, unless another shelf holds
+// the same lines.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -110,6 +113,24 @@ void CheckPosition(const SettingsLines& before, int shelf, int x, int y) {
         }
 }
 
+void CheckFindAgain(const SettingsLines& before, int shown, int removed, int last) {
+    if (shown < 1 || shown > last) return;
+    const SettingsLines seen = UnnumberedShelfLines(before, shown);
+    FUZZ_CHECK(FindShelfAgain(before, shown, last, seen) == shown, "shelf %d of %d not found unchanged", shown, last);
+    if (removed < 1 || removed > last || removed == shown) return;
+    SettingsLines after = before;
+    RemoveShelfLines(after, removed, last);
+    const int found = FindShelfAgain(after, shown, last - 1, seen);
+    FUZZ_CHECK(found == 0 || UnnumberedShelfLines(after, found) == seen, "shelf %d found as %d, which it is not",
+               shown, found);
+    int alike = 0;
+    for (int other = 1; other <= last; ++other)
+        alike += other != removed && UnnumberedShelfLines(before, other) == seen;
+    const int renumbered = shown > removed ? shown - 1 : shown;
+    FUZZ_CHECK(alike > 1 || found == renumbered, "shelf %d, %d after removing %d, found as %d", shown, renumbered,
+               removed, found);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -123,5 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SettingsLines before = SplitLines(bytes);
     CheckRemove(before, removed, last);
     CheckPosition(before, shelf, x, y);
+    CheckFindAgain(before, shelf, removed, last);
     return 0;
 }
