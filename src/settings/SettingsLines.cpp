@@ -195,6 +195,15 @@ std::string Renumbered(const std::string& line, const IconKeyAt& key, int shelf,
     return IconKeyText(shelf, icon, key.name) + line.substr(key.length);
 }
 
+// Only the icon's number changes; every letter stays as the line spells it,
+// so a key the count does not find as it is written still is not found.
+std::string NumberChanged(const std::string& line, const IconKeyAt& key, int icon) {
+    const size_t at = sizeof(kShelfPrefix) - 1 + std::to_string(key.shelf).size() + sizeof(kIconPart) - 1;
+    std::string changed = line;
+    changed.replace(at, std::to_string(key.icon).size(), std::to_string(icon));
+    return changed;
+}
+
 std::string FirstLineEnd(const SettingsLines& lines) {
     for (const std::string& line : lines)
         if (!line.empty() && line.back() == '\n') return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
@@ -236,11 +245,13 @@ bool MoveIconLinesToShelf(SettingsLines& lines, int shelf, int from, int last, i
             }
             if (key.shelf == shelf && key.icon > from && key.icon <= last)
                 line = Renumbered(line, key, shelf, key.icon - 1);
-            else if (key.shelf == otherShelf && key.icon >= to && key.icon < INT_MAX)
-                // Lines beyond the last icon move up too: a key of no icon
-                // must not become the moved icon's, nor an icon past a gap
-                // join the shelf.
+            else if (key.shelf == otherShelf && key.icon >= to && key.icon <= otherLast)
                 line = Renumbered(line, key, otherShelf, key.icon + 1);
+            else if (key.shelf == otherShelf && key.icon > otherLast && key.icon < INT_MAX)
+                // The shelf's keys past its last icon move up too, spelled as
+                // they were: a key of no icon must not become the new last
+                // icon's, nor an icon past a gap join the shelf.
+                line = NumberChanged(line, key, key.icon + 1);
             if (key.shelf == otherShelf && key.icon <= otherLast) afterIcons = kept.size() + 1;
         }
         if (EqualIgnoringCase(line, 0, otherPrefix.c_str())) afterKeys = kept.size() + 1;

@@ -72,12 +72,15 @@ bool MoveIconLines(SettingsLines& lines, int shelf, int from, int to, int last);
 // Moves icon `from` of shelf (icons 1 to last) to otherShelf as its icon
 // `to` (1 to otherLast + 1, the end): the icons behind from move one number
 // down, those of otherShelf from `to` on one number up, each with exactly its
-// own lines; keys of otherShelf beyond its last icon move up with them, so
-// none becomes an icon's. The moved icon's lines go after the last line of otherShelf's
-// icons (else of any of its keys, else they stay where they were). A line
-// that had no line end and no longer ends the file gets the file's first
-// line end. Every other line stays as it was. False for the same shelf or
-// numbers out of range: nothing changes then.
+// own lines (every line the host reads as one of its keys). The keys of
+// otherShelf beyond its last icon move one number up as well, changed in
+// nothing but that number, so that none becomes a key of the new last icon
+// and no icon past a gap, nor a key the count does not find as it is
+// spelled, joins the shelf. The moved icon's lines go after the last line of
+// otherShelf's icons (else of any of its keys, else they stay where they
+// were). A line that had no line end and no longer ends the file gets the
+// file's first line end. Every other line stays as it was. False for the
+// same shelf or numbers out of range: nothing changes then.
 bool MoveIconLinesToShelf(SettingsLines& lines, int shelf, int from, int last, int otherShelf, int to, int otherLast);
 
 // One key of an icon and the value it is to have. Values are single lines

@@ -341,6 +341,37 @@ TEST_F(IconMove, ToAnotherShelfMovesAllItsKeysAndBothPanelsShowIt) {
     EXPECT_EQ(NamesPainted(Open(2)), "yba");
 }
 
+// Keys the count does not find as they are spelled (another letter case, a
+// number past a gap) are no icon the shelf shows, before a move to it and
+// after: they move one number up, spelled as they were, and stay unshown.
+TEST_F(IconMove, ToAnotherShelfLeavesKeysItDoesNotShowUnshown) {
+    WorkAreaScope area(kScreenAtZero);
+    WriteShelves("ab", "x");
+    const auto strays = [this](int cased, int gapped) {
+        const std::string number = std::to_string(cased);
+        return "tuckrack.Shelf2.Icon" + number + ".Command: " + CommandOf('y') + "\r\ntuckrack.Shelf2.Icon" + number +
+               ".Image: " + ImageOf('y') + "\r\n" + Key(2, gapped, "command") + " " + CommandOf('d') + "\r\n" +
+               Key(2, gapped, "image") + " " + ImageOf('d') + "\r\n";
+    };
+    std::string text = ReadFileText(ModuleSettings());
+    text.insert(text.find("# the end"), strays(2, 3));
+    WriteFileText(ModuleSettings(), text);
+    ASSERT_EQ(Begin(), 0);
+    first_ = Open(1);
+    second_ = Open(2);
+    ASSERT_TRUE(first_ && second_);
+    ASSERT_EQ(NamesPainted(second_), "x");
+
+    bbhost::Broadcast("@TuckrackIconMoveToShelf 1 0 2 1");
+    EXPECT_EQ(NamesPainted(first_), "b");
+    EXPECT_EQ(NamesPainted(second_), "xa");
+    text = ReadFileText(ModuleSettings());
+    EXPECT_NE(text.find(strays(3, 4)), std::string::npos) << text;
+    SendMessageA(TabOf(2), WM_NCLBUTTONUP, HTCAPTION, 0);
+    ASSERT_EQ(PanelOf(2), nullptr);
+    EXPECT_EQ(NamesPainted(Open(2)), "xa") << "and at the next opening";
+}
+
 // Real mouse input, through the system's own queue as a hand gives it: the
 // pointer moves there and the buttons go down and up. These hold the mouse,
 // so they run alone.

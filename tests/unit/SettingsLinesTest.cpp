@@ -80,6 +80,9 @@ TEST(SettingsLines, DeleteRenumbersInPlaceAndKeepsEveryOtherLine) {
          1, 2, "tuckrack.shelf1.icon1.command:\r\n"},
         {"icons above the gap stay", "tuckrack.shelf1.icon1.command: a\ntuckrack.shelf1.icon3.command: c",
          1, 1, "tuckrack.shelf1.icon3.command: c"},
+        {"a key past the last in other letters stays as it is",
+         "tuckrack.shelf1.icon1.command: a\ntuckrack.shelf1.icon2.command: b\nTUCKRACK.SHELF1.ICON3.COMMAND: c\n", 1, 2,
+         "tuckrack.shelf1.icon1.command: b\nTUCKRACK.SHELF1.ICON3.COMMAND: c\n"},
         {"a later duplicate of a moved key goes; the deleted icon's all go",
          "tuckrack.shelf1.icon1.command: a\ntuckrack.shelf1.icon2.command: b\ntuckrack.shelf1.icon1.command: a2\n"
          "TUCKRACK.SHELF1.ICON2.COMMAND: b2\n",
@@ -138,11 +141,15 @@ TEST(SettingsLines, MoveWithinAShelfRenumbersOnlyTheIconsBetween) {
          1, 2, 2,
          K(1, 2, "command") + " a\n" + K(1, 1, "command") + " b\n" + K(1, 2, "command") + " a2\n" +
              K(1, 2, "rollover") + "\n"},
+        {"a key past the last in other letters stays as it is",
+         K(1, 1, "command") + " a\n" + K(1, 2, "command") + " b\nTuckrack.Shelf1.Icon3.Command: c\n", 2, 1, 2,
+         K(1, 2, "command") + " a\n" + K(1, 1, "command") + " b\nTuckrack.Shelf1.Icon3.Command: c\n"},
     };
     for (const auto& c : cases) {
         SettingsLines lines = SplitLines(c.before);
         EXPECT_TRUE(MoveIconLines(lines, 1, c.from, c.to, c.last)) << c.what;
         EXPECT_EQ(JoinLines(lines), c.after) << c.what;
+        EXPECT_EQ(CountIconCommands(lines, 1), c.last) << c.what;
     }
     const std::string two = K(1, 1, "command") + " a\n" + K(1, 2, "command") + " b\n";
     const struct {
@@ -189,11 +196,25 @@ TEST(SettingsLines, MoveToAnotherShelfRenumbersBothShelvesInOneEdit) {
         {"a key of no icon just past the other's last is no icon's afterwards",
          K(1, 1, "command") + " a\n" + K(2, 1, "command") + " x\n" + K(2, 2, "tooltip") + " stray\n", 1, 1, 2, 2, 1,
          K(2, 1, "command") + " x\n" + K(2, 2, "command") + " a\n" + K(2, 3, "tooltip") + " stray\n"},
+        {"keys past the other's last keep their letters, so the count still finds none of them",
+         K(1, 1, "command") + " a\n" + K(2, 1, "command") + " x\ntuckrack.Shelf2.Icon2.Command: hidden.exe\n" +
+             K(2, 3, "command") + " y\nTUCKRACK.SHELF2.ICON9.TOOLTIP: Y\n",
+         1, 1, 2, 2, 1,
+         K(2, 1, "command") + " x\n" + K(2, 2, "command") + " a\ntuckrack.Shelf2.Icon3.Command: hidden.exe\n" +
+             K(2, 4, "command") + " y\nTUCKRACK.SHELF2.ICON10.TOOLTIP: Y\n"},
+        {"keys of the shown icons in any letter case move with them; the source's past its last stay",
+         K(1, 1, "command") + " a\nTUCKRACK.SHELF1.ICON1.TOOLTIP: A\nTuckrack.Shelf1.Icon2.Command: b\n" +
+             K(2, 1, "command") + " x\nTuckrack.Shelf2.Icon1.Tooltip: X\n",
+         1, 1, 2, 1, 1,
+         "Tuckrack.Shelf1.Icon2.Command: b\n" + K(2, 2, "command") + " x\n" + K(2, 2, "tooltip") + " X\n" +
+             K(2, 1, "command") + " a\n" + K(2, 1, "tooltip") + " A\n"},
     };
     for (const auto& c : cases) {
         SettingsLines lines = SplitLines(c.before);
         EXPECT_TRUE(MoveIconLinesToShelf(lines, 1, c.from, c.last, c.otherShelf, c.to, c.otherLast)) << c.what;
         EXPECT_EQ(JoinLines(lines), c.after) << c.what;
+        EXPECT_EQ(CountIconCommands(lines, 1), c.last - 1) << c.what;
+        EXPECT_EQ(CountIconCommands(lines, c.otherShelf), c.otherLast + 1) << c.what;
     }
     const struct {
         int from, otherShelf, to;
