@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsLines.h"
 
 namespace {
 
@@ -33,4 +34,8 @@ std::string IconLinesOfShelf(const std::string& content, int shelf) {
     char prefix[64];
     snprintf(prefix, sizeof(prefix), kShelfIconsPrefix, shelf);
     return LinesStartingWith(content, prefix);
+}
+
+int CountShelvesIn(const std::string& content) {
+    return CountNumberedKeys(SplitLines(content), [](int shelf) { return std::string(KeyText(kShelfXKey, shelf)); });
 }

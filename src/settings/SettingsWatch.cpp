@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "settings/SettingsText.h"
+
 namespace {
 
 constexpr UINT_PTR kCheckTimer = 1;
@@ -65,16 +67,55 @@ void SettingsWatch::Remember(const FileStamp& stamp, std::string content) {
     known_ = stamp;
     knownContent_ = std::move(content);
     pending_ = false;
+    holding_ = false;
+    heldOwnWrites_ = false;
+}
+
+void SettingsWatch::Hold(const FileStamp& stamp) {
+    holding_ = true;
+    heldStamp_ = stamp;
+    pending_ = false;
+}
+
+bool SettingsWatch::IsHeld(const FileStamp& stamp) const {
+    return holding_ && knownPath_ == path_ && stamp == heldStamp_;
+}
+
+bool SettingsWatch::HoldsNoShelf(const FileStamp& stamp) {
+    if (!stamp.found) return true;
+    std::string content;
+    if (!ReadWholeFile(path_, content)) return true;
+    if (StampOfPath(path_) != stamp || CountShelvesIn(content) > 0) return false;
+    Hold(stamp);
+    return true;
 }
 
 void SettingsWatch::BeginOwnWrites() {
     if (ownWrites_++ > 0) return;
-    ownWritesFromKnown_ = knownPath_ == path_ && StampOfPath(path_) == known_;
+    ownWritesStart_ = StampOfPath(path_);
+    const bool samePath = knownPath_ == path_;
+    ownWritesFromKnown_ = samePath && ownWritesStart_ == known_;
+    ownWritesOnHeld_ =
+        !ownWritesFromKnown_ && samePath && (IsHeld(ownWritesStart_) || HoldsNoShelf(ownWritesStart_));
 }
 
 void SettingsWatch::EndOwnWrites() {
-    if (ownWrites_ == 0 || --ownWrites_ > 0 || !ownWritesFromKnown_) return;
+    if (ownWrites_ == 0 || --ownWrites_ > 0) return;
     FileStamp stamp = StampOfPath(path_);
+    if (ownWritesOnHeld_) {
+        ownWritesOnHeld_ = false;
+        // What the plugin wrote into a file under way (a toggle, the position
+        // a change writes first) is no file to apply either: it is held
+        // until a file with a shelf comes from elsewhere, and that is
+        // applied even when it is the known one, which the shelves may no
+        // longer show.
+        if (stamp != ownWritesStart_) {
+            heldOwnWrites_ = true;
+            Hold(stamp);
+        }
+        return;
+    }
+    if (!ownWritesFromKnown_) return;
     if (knownPath_ == path_ && stamp == known_) return;
     std::string content;
     if (stamp.found && (!ReadWholeFile(path_, content) || StampOfPath(path_) != stamp)) return;
@@ -87,13 +128,13 @@ void SettingsWatch::EndOwnWrites() {
 void SettingsWatch::Check() {
     if (checking_ || ownWrites_ > 0) return;
     FileStamp stamp = StampOfPath(path_);
-    const bool samePath = knownPath_ == path_;
-    if (samePath && stamp == known_) {
+    if (knownPath_ == path_ && stamp == known_) {
         pending_ = false;
+        holding_ = false;
         return;
     }
     // A missing file is a save in progress or a mistake: the shelves stay.
-    if (!stamp.found) {
+    if (!stamp.found || IsHeld(stamp)) {
         pending_ = false;
         return;
     }
@@ -104,33 +145,42 @@ void SettingsWatch::Check() {
     }
     pending_ = false;
     std::string content;
-    // Changed again while being read: the next checks see it settle.
+    // Unreadable, or changed again while being read: the next checks see it
+    // settle.
     if (!ReadWholeFile(path_, content) || StampOfPath(path_) != stamp) return;
-    const bool sameContent = samePath && content == knownContent_;
-    std::string before = std::move(knownContent_);
-    Remember(stamp, std::move(content));
-    if (sameContent) return;
-
-    checking_ = true;
-    {
-        // What the reload writes (a tab glued to its edge) is the plugin's own.
-        OwnSettingsWrites own(this);
-        reload_(before, knownContent_);
-    }
-    checking_ = false;
+    Apply(stamp, std::move(content));
 }
 
 void SettingsWatch::ReloadNow() {
     if (checking_) return;
+    // A write into a held file: EndOwnWrites holds what the writes leave.
+    if (ownWritesOnHeld_) return;
     FileStamp stamp = StampOfPath(path_);
+    if (!stamp.found) return;
+    if (holding_ && knownPath_ == path_) {
+        if (stamp != heldStamp_) heldOwnWrites_ = true;
+        Hold(stamp);
+        return;
+    }
     std::string content;
-    if (!stamp.found || !ReadWholeFile(path_, content)) return;
-    const bool sameContent = knownPath_ == path_ && content == knownContent_;
+    if (!ReadWholeFile(path_, content)) return;
+    Apply(stamp, std::move(content));
+}
+
+void SettingsWatch::Apply(const FileStamp& stamp, std::string content) {
+    if (CountShelvesIn(content) == 0) {
+        Hold(stamp);
+        return;
+    }
+    if (knownPath_ == path_ && content == knownContent_ && !heldOwnWrites_) {
+        Remember(stamp, std::move(content));
+        return;
+    }
     std::string before = std::move(knownContent_);
     Remember(stamp, std::move(content));
-    if (sameContent) return;
     checking_ = true;
     try {
+        // What the reload writes (a tab glued to its edge) is the plugin's own.
         OwnSettingsWrites own(this);
         reload_(before, knownContent_);
     } catch (...) {

@@ -8,6 +8,12 @@
 // network shares, and a timer is needed anyway to let a save settle; one
 // attribute query every half second costs next to nothing. The reload runs on
 // the thread that owns every tab and panel, so it can touch their windows.
+//
+// A file that holds no shelf (emptied, or cut before shelf 1's x, as an
+// editor that saves in place leaves it for a while) is never one a start
+// would keep: it is held. The shelves stay as the known content made them,
+// nothing is written for the reload, and the next file with a shelf that
+// settles is applied against that content.
 #pragma once
 
 #include <windows.h>
@@ -44,13 +50,15 @@ public:
 
     // Brackets the plugin's own writes. When the file was as known before
     // them, what it holds after them becomes known, so they cause no reload;
-    // a change from elsewhere that came first is still reloaded.
+    // a change from elsewhere that came first is still reloaded. On a file
+    // that is held (see below), or one found holding no shelf, what they
+    // leave is held too.
     void BeginOwnWrites();
     void EndOwnWrites();
     // After a write that the shelves must show as a reload would (an undo
     // puts back an older file): applies the file as it is now at once, own
     // writes or not, without waiting for it to settle. It needs no timer, so
-    // it works too when Start could not have one.
+    // it works too when Start could not have one. A held file is not applied.
     void ReloadNow();
     // The file as the plugin last wrote or applied it, which is what the
     // shelves show; null while it knows none of the file at the path.
@@ -62,6 +70,14 @@ public:
 private:
     void Check();
     void Remember(const FileStamp& stamp, std::string content);
+    void Hold(const FileStamp& stamp);
+    bool IsHeld(const FileStamp& stamp) const;
+    // Whether the file, not as known, is none to apply: missing, unreadable
+    // or without a shelf. One read without a shelf is held from now on.
+    bool HoldsNoShelf(const FileStamp& stamp);
+    // Applies the content the file has at stamp, unless it holds no shelf:
+    // then it is held.
+    void Apply(const FileStamp& stamp, std::string content);
 
     const char* path_;
     Reload reload_;
@@ -74,9 +90,18 @@ private:
     // A change seen once, waiting for the next check to agree.
     bool pending_ = false;
     FileStamp pendingStamp_;
+    // The file on disk while it is held; the known stamp and content stay
+    // those the shelves show.
+    bool holding_ = false;
+    FileStamp heldStamp_;
+    // The plugin wrote to the held file: the shelves may show what the known
+    // content does not, so the next file is applied even when it is that.
+    bool heldOwnWrites_ = false;
     // Own writes may nest (a command that broadcasts another).
     int ownWrites_ = 0;
     bool ownWritesFromKnown_ = false;
+    bool ownWritesOnHeld_ = false;
+    FileStamp ownWritesStart_;
     // A reload can show a message box, whose loop runs the timer again.
     bool checking_ = false;
 };

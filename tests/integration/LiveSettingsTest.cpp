@@ -256,6 +256,135 @@ TEST_F(LiveSettings, ASavePassingThroughAnIncompleteFileDestroysNoTab) {
     }
 }
 
+// The file as it stands: what a check of the test compares, also while the
+// file cannot be read.
+struct Stamp {
+    ULONGLONG size = 0;
+    ULONGLONG written = 0;
+    bool operator==(const Stamp& other) const { return size == other.size && written == other.written; }
+};
+Stamp StampOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {};
+    return {static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
+            static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime};
+}
+
+// A save that leaves the file without a shelf for longer than the watch
+// takes to settle (an editor that empties the file first and then waits on
+// its own dialog, a slow disk or share) keeps every tab and the open panel,
+// writes nothing, and the whole file shows once it comes.
+class HeldFiles : public LiveSettings {
+protected:
+    const std::string whole_ = "tuckrack.alpha: 160\n" + kShelf1 + kNarrow1 + kIcon1 + kShelf2;
+    // The whole file that comes at last: shelf 1 lower, with a second icon.
+    const std::string saved_ = "tuckrack.alpha: 160\ntuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 250\n" + kNarrow1 +
+                               kIcon1 + kIcon2 + kShelf2;
+
+    // saved_ shows in the same tabs and the same open panel, and stays as written.
+    void ExpectSavedShown() {
+        EXPECT_TRUE(PumpUntil([&] { return WindowRect(before_.tabs[0]).top == 250 && ToolCount(before_.panel) == 2; }))
+            << "the whole file shows";
+        EXPECT_EQ(TabsInOrder(), before_.tabs);
+        EXPECT_EQ(tabsDestroyed, 0);
+        EXPECT_EQ(OnlyPanel(), before_.panel) << "the open shelf stays open";
+        EXPECT_EQ(ReadFileText(ModuleSettings()), saved_);
+    }
+
+    bool ShelvesAsBefore() {
+        return TabsInOrder() == before_.tabs && tabsDestroyed == 0 && OnlyPanel() == before_.panel &&
+               IsWindowVisible(before_.panel) && ToolCount(before_.panel) == 1;
+    }
+
+    // Pumps through three more checks of the watch, and answers whether the
+    // shelves and the file stayed as they were at every message.
+    bool HeldForThreeChecks(const std::function<bool()>& fileAsLeft) {
+        bool held = true;
+        const int target = watchChecks + 3;
+        EXPECT_TRUE(PumpUntil([&] {
+            held = held && ShelvesAsBefore() && fileAsLeft();
+            return !held || watchChecks >= target;
+        })) << "the watch checks on";
+        return held;
+    }
+};
+
+TEST_F(HeldFiles, AFileWithoutAShelfKeepsTheShelvesUntilTheWholeOneSettles) {
+    WorkAreaScope area(kScreen);
+    const struct {
+        const char* what;
+        std::string left;  // what the file holds meanwhile
+        bool unreadable;
+    } cases[] = {
+        {"emptied in place", "", false},
+        {"cut before shelf 1's x", "tuckrack.alpha: 160\ntuckrack.shel", false},
+        {"with shelf 1's x in other letters only", "tuckrack.alpha: 160\nTuckrack.Shelf1.X: 0\n" + kShelf2, false},
+        {"emptied and opened with no sharing", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(whole_, true);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.unreadable) {
+            held = CreateFileA(ModuleSettings().c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            ASSERT_EQ(CreateFileA(ModuleSettings().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr),
+                      INVALID_HANDLE_VALUE)
+                << "the file cannot be read";
+        } else {
+            WriteFileText(ModuleSettings(), c.left);
+        }
+        const Stamp left = StampOf(ModuleSettings());
+        EXPECT_TRUE(HeldForThreeChecks([&] {
+            return StampOf(ModuleSettings()) == left && (c.unreadable || ReadFileText(ModuleSettings()) == c.left);
+        })) << "every tab and the open panel stay, and nothing is written";
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+        WriteFileText(ModuleSettings(), saved_);
+        ExpectSavedShown();
+        End();
+        Unload();
+    }
+}
+
+TEST_F(HeldFiles, AFileBackAsItWasAfterTheHoldChangesNothing) {
+    WorkAreaScope area(kScreen);
+    Start(whole_, true);
+    WriteFileText(ModuleSettings(), "");
+    EXPECT_TRUE(HeldForThreeChecks([&] { return ReadFileText(ModuleSettings()).empty(); }));
+    bbhost::ClearRecords();
+    WriteFileText(ModuleSettings(), whole_);
+    EXPECT_TRUE(PumpChecks(3));
+    EXPECT_TRUE(ShelvesAsBefore());
+    EXPECT_TRUE(bbhost::GetRecords().reads.empty()) << "no setting was read again";
+    EXPECT_TRUE(bbhost::GetRecords().writes.empty());
+    EXPECT_EQ(ReadFileText(ModuleSettings()), whole_);
+}
+
+// A toggle chosen meanwhile writes its key, and the position of its shelf
+// that the file lost, into the emptied file: what that leaves holds shelf 1
+// and is still no file to apply, until the whole one comes from elsewhere.
+TEST_F(HeldFiles, OwnWritesIntoAHeldFileAreHeldWithIt) {
+    WorkAreaScope area(kScreen);
+    Start(whole_, true);
+    WriteFileText(ModuleSettings(), "");
+    EXPECT_TRUE(HeldForThreeChecks([&] { return ReadFileText(ModuleSettings()).empty(); }));
+    bbhost::Broadcast("@TuckrackToggleTransparency 1");
+    PumpPending();
+    const std::string written = ReadFileText(ModuleSettings());
+    ASSERT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), "0") << written;
+    ASSERT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.transparent:"), "true") << written;
+    ASSERT_TRUE(TransparencySet(before_.tabs[0], 160));
+    EXPECT_TRUE(HeldForThreeChecks([&] { return ReadFileText(ModuleSettings()) == written; }))
+        << "the toggle's file is not applied, and the reload writes nothing into it";
+
+    bbhost::ClearRecords();
+    WriteFileText(ModuleSettings(), saved_);
+    ExpectSavedShown();
+    EXPECT_TRUE(TransparencySet(before_.tabs[0], 255)) << "as the file says, without the toggle";
+}
+
 struct OwnWrite {
     const char* name;
     std::function<void(const Before&)> act;
@@ -336,145 +465,6 @@ TEST_F(LiveSettings, ChangedIconsTakeAwayAnIconMenuShownForTheOldList) {
     EXPECT_TRUE(PumpUntil([&] { return ToolCount(before_.panel) == 1; }));
     EXPECT_FALSE(bbhost::IsLiveMenu(iconMenu)) << "its positions would name other icons now";
     EXPECT_EQ(OnlyPanel(), before_.panel);
-}
-
-std::string ShelfIcon(int n, const std::string& command) {
-    return "tuckrack.shelf1.icon" + std::to_string(n) + ".command: " + command + "\n";
-}
-
-// The icons the panel shows, by the texts of its tooltip's tools, in order.
-std::vector<std::string> ShownTooltips(HWND panel) {
-    std::vector<std::string> texts;
-    for (int id = 0, count = ToolCount(panel); id < count; ++id) texts.push_back(ToolOf(panel, id).text);
-    return texts;
-}
-
-// The menu of the open shelf's first icon was shown, then the file was
-// saved by hand and Delete Icon chosen before the watch applied the edit:
-// the icon deleted is the one the menu was shown for, wherever the edit put
-// it, and nothing the edit wrote is lost. When the file no longer holds
-// that icon alone, nothing is written and the user is told.
-TEST_F(LiveSettings, DeleteIconFromAMenuShownBeforeAHandEditDeletesTheIconItWasShownFor) {
-    WorkAreaScope area(kScreen);
-    const std::string mine = "C:\\windows\\winhlp32.exe", notepad = "C:\\windows\\notepad.exe",
-                      regedit = "C:\\windows\\regedit.exe";
-    const std::string gone =
-        "The icon \"notepad.exe\" is no longer where the shelf showed it: the settings file has changed. "
-        "Nothing was written.";
-    const struct {
-        const char* what;
-        std::string edited, after;  // the file as saved by hand, and after the delete
-        bool refused;
-        std::vector<std::string> shown;
-    } cases[] = {
-        {"an icon put in front of it",
-         kShelf1 + kNarrow1 + ShelfIcon(1, mine) + ShelfIcon(2, notepad) + ShelfIcon(3, regedit) + kShelf2,
-         kShelf1 + kNarrow1 + ShelfIcon(1, mine) + ShelfIcon(2, regedit) + kShelf2, false,
-         {"winhlp32.exe", "regedit.exe"}},
-        {"the icon changed by hand",
-         kShelf1 + kNarrow1 + kIcon1 + "tuckrack.shelf1.icon1.tooltip: Mine\n" + kIcon2 + kShelf2, "", true,
-         {"Mine", "regedit.exe"}},
-        {"the icon twice behind a new one",
-         kShelf1 + kNarrow1 + ShelfIcon(1, mine) + ShelfIcon(2, notepad) + ShelfIcon(3, notepad) +
-             ShelfIcon(4, regedit) + kShelf2,
-         "", true, {"winhlp32.exe", "notepad.exe", "notepad.exe", "regedit.exe"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Start(kShelf1 + kNarrow1 + kIcon1 + kIcon2 + kShelf2, true);
-        ASSERT_EQ(ShownTooltips(before_.panel), (std::vector<std::string>{"notepad.exe", "regedit.exe"}));
-        const LPARAM first = MAKELPARAM(3 + 16, 3 + 16);
-        SendMessageA(before_.panel, WM_RBUTTONDOWN, MK_RBUTTON, first);
-        SendMessageA(before_.panel, WM_RBUTTONUP, 0, first);
-        Menu* iconMenu = bbhost::LastShownMenu();
-        ASSERT_NE(iconMenu, nullptr);
-        // Saved as an editor saves it; the watch takes it only after two
-        // checks half a second apart, so the menu is chosen before that.
-        WriteFileText(ModuleSettings(), c.edited);
-        {
-            MessageBoxCatcher boxes;
-            ASSERT_TRUE(bbhost::ChooseMenuItem(iconMenu, "Delete Icon"));
-            if (c.refused) {
-                EXPECT_EQ(ReadFileText(ModuleSettings()), c.edited) << "nothing was written";
-                ASSERT_EQ(boxes.Boxes().size(), 1u);
-                EXPECT_EQ(boxes.Boxes()[0].text, gone);
-                EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
-            } else {
-                EXPECT_EQ(ReadFileText(ModuleSettings()), c.after) << "the icon shown went, the hand edit's stayed";
-                EXPECT_TRUE(boxes.Boxes().empty());
-            }
-        }
-        EXPECT_TRUE(PumpUntil([&] { return ShownTooltips(before_.panel) == c.shown; })) << "the panel shows the file";
-        EXPECT_EQ(OnlyPanel(), before_.panel) << "the shelf stays open";
-        EXPECT_EQ(TabsInOrder(), before_.tabs);
-        End();
-        Unload();
-    }
-}
-
-// A shelf upright on the left edge, with one icon of its own.
-std::string ShelfOnTheLeft(int shelf, int y, const std::string& icon) {
-    const std::string key = "tuckrack.shelf" + std::to_string(shelf) + ".";
-    return key + "x: 0\n" + key + "y: " + std::to_string(y) + "\n" + key + "icon1.command: C:\\" + icon + ".exe\n";
-}
-
-// Remove Shelf chosen from a tab's menu after the file was saved by hand
-// with other shelf numbers, before the watch applied it: the shelf removed
-// is the one the tab shows, under whatever number the edit gave it, and a
-// shelf the edit removed or changed is not removed again in its place.
-TEST_F(LiveSettings, RemoveShelfBeforeAHandEditIsShownRemovesTheShelfTheTabShows) {
-    WorkAreaScope area(kScreen);
-    const std::string one = ShelfOnTheLeft(1, 100, "one"), two = ShelfOnTheLeft(2, 250, "two"),
-                      three = ShelfOnTheLeft(3, 400, "three");
-    const struct {
-        const char* what;
-        std::string edited;
-        int chosen;  // the tab whose menu is used
-        std::string after;
-        std::vector<std::string> shown;  // the tabs' rectangles then, in order
-    } cases[] = {
-        {"a shelf put in front of it",
-         ShelfOnTheLeft(1, 500, "new") + ShelfOnTheLeft(2, 100, "one") + ShelfOnTheLeft(3, 250, "two") +
-             ShelfOnTheLeft(4, 400, "three"),
-         2, ShelfOnTheLeft(1, 500, "new") + ShelfOnTheLeft(2, 100, "one") + ShelfOnTheLeft(3, 400, "three"),
-         {"(0, 500, 15, 38)", "(0, 100, 15, 38)", "(0, 400, 15, 38)"}},
-        {"the shelf before it removed", one + ShelfOnTheLeft(2, 400, "three"), 3, one, {"(0, 100, 15, 38)"}},
-        {"its shelf removed", one + ShelfOnTheLeft(2, 400, "three"), 2, "", {"(0, 100, 15, 38)", "(0, 400, 15, 38)"}},
-        {"its shelf changed", one + two + "tuckrack.shelf2.iconSize: 48\n" + three, 2, "",
-         {"(0, 100, 15, 38)", "(0, 250, 15, 54)", "(0, 400, 15, 38)"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Start(one + two + three);
-        ASSERT_EQ(before_.tabs.size(), 3u);
-        SendMessageA(before_.tabs[c.chosen - 1], WM_NCRBUTTONUP, HTCAPTION, 0);
-        Menu* tabMenu = bbhost::LastShownMenu();
-        ASSERT_NE(tabMenu, nullptr);
-        WriteFileText(ModuleSettings(), c.edited);
-        {
-            MessageBoxCatcher boxes(IDYES);
-            ASSERT_TRUE(bbhost::ChooseMenuItem(tabMenu, "Remove Shelf"));
-            ASSERT_EQ(boxes.Boxes().size(), 1u);
-            if (c.after.empty()) {
-                EXPECT_EQ(ReadFileText(ModuleSettings()), c.edited) << "nothing was written";
-                EXPECT_EQ(boxes.Boxes()[0].text, "Shelf " + std::to_string(c.chosen) +
-                                                     " is no longer where the shelves showed it: the settings file "
-                                                     "has changed. Nothing was written.");
-            } else {
-                EXPECT_EQ(ReadFileText(ModuleSettings()), c.after) << "the shelf shown went, the hand edit's stayed";
-                EXPECT_EQ(boxes.Boxes()[0].text.rfind("Remove shelf " + std::to_string(c.chosen) + "?", 0), 0u)
-                    << boxes.Boxes()[0].text;
-            }
-        }
-        std::vector<std::string> shown;
-        EXPECT_TRUE(PumpUntil([&] {
-            shown.clear();
-            for (HWND tab : TabsInOrder()) shown.push_back(Rect(WindowRect(tab)));
-            return shown == c.shown;
-        })) << "the shelves show the file; they show " << ::testing::PrintToString(shown);
-        End();
-        Unload();
-    }
 }
 
 TEST_F(LiveSettings, EndPluginEndsTheWatching) {

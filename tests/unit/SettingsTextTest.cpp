@@ -34,4 +34,20 @@ TEST(SettingsText, EmptyContentAndAPrefixLongerThanEveryLineMatchNothing) {
     EXPECT_EQ(LinesStartingWith("\n\nab\n", "a"), "ab\n");
 }
 
+TEST(SettingsText, ShelvesAreCountedAsAStartCountsThem) {
+    const struct {
+        const char* what;
+        std::string content;
+        int shelves;
+    } cases[] = {
+        {"empty", "", 0},
+        {"cut before shelf 1's x", "tuckrack.alpha: 160\r\ntuckrack.shelf1.y: 0\r\ntuckrack.shelf1.", 0},
+        {"shelf 1's x in other letters", "Tuckrack.Shelf1.X: 0\n", 0},
+        {"shelf 1's x cut from its value", "tuckrack.shelf1.x:", 1},
+        {"a gap ends the run", "tuckrack.shelf1.x: 0\ntuckrack.shelf3.x: 0\n", 1},
+        {"in any order", "tuckrack.shelf2.x: 0\r\n# note\r\ntuckrack.shelf1.x: 5", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CountShelvesIn(c.content), c.shelves) << c.what;
+}
+
 }  // namespace
