@@ -78,7 +78,11 @@ void StopPictures() {
 // what a start would make of the new file, touching only what differs.
 // Shelves past the new count go, the last first; the remaining tabs keep
 // their windows and open panels; new shelves are created as a start creates them.
-void ReloadSettings(const std::string& before, const std::string& after) {
+bool ReloadSettings(const std::string& before, const std::string& after) {
+    // Every setting is read through the host: a file the host cannot read
+    // (a program holds it open to rename it) would read as no settings at
+    // all. It is taken once the host can read it.
+    if (ShelfPositionMissing(plugin->settingsPath, 1)) return false;
     GlobalSettings globals = ReadGlobalSettingsFrom(plugin->settingsPath);
     SettingsChange change;
     change.alphaChanged = globals.alpha != plugin->alpha;
@@ -100,7 +104,9 @@ void ReloadSettings(const std::string& before, const std::string& after) {
         retiredTabs->push_back(std::move(*tab));
         tab = tabs->erase(tab);
     }
-    const int count = CountShelves(*plugin);
+    // Counted in the content the watch found holding a shelf, not in the
+    // file again: by now it may be under an editor's save once more.
+    const int count = CountShelvesIn(after);
     // Shelves past the count go, their records kept like those above: an
     // undo of New Shelf chosen from the new shelf's own menu runs this inside
     // that tab's window procedure.
@@ -121,6 +127,7 @@ void ReloadSettings(const std::string& before, const std::string& after) {
     // Once every shelf stands with its number, so that a key handed from one
     // shelf to another is let go before it is taken.
     ApplyShelfHotKeys(*tabs);
+    return true;
 }
 
 std::unique_ptr<SettingsWatch> watch;

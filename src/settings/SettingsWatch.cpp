@@ -176,18 +176,27 @@ void SettingsWatch::Apply(const FileStamp& stamp, std::string content) {
         Remember(stamp, std::move(content));
         return;
     }
-    std::string before = std::move(knownContent_);
+    // Known before the reload, so that what it writes (a tab glued to its
+    // edge) is the plugin's own; put back when it did not apply the file.
+    std::string beforePath = knownPath_, before = std::move(knownContent_);
+    const FileStamp beforeStamp = known_;
+    const bool ownWritesBefore = heldOwnWrites_;
     Remember(stamp, std::move(content));
     checking_ = true;
+    bool applied = false;
     try {
-        // What the reload writes (a tab glued to its edge) is the plugin's own.
         OwnSettingsWrites own(this);
-        reload_(before, knownContent_);
+        applied = reload_(before, knownContent_);
     } catch (...) {
         checking_ = false;
         throw;
     }
     checking_ = false;
+    if (applied) return;
+    knownPath_ = std::move(beforePath);
+    known_ = beforeStamp;
+    knownContent_ = std::move(before);
+    heldOwnWrites_ = ownWritesBefore;
 }
 
 LRESULT CALLBACK SettingsWatch::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -31,8 +31,10 @@ constexpr UINT kWatchIntervalMs = 500;
 
 class SettingsWatch {
 public:
-    // Called with the content the plugin last knew and the settled new content.
-    using Reload = std::function<void(const std::string& before, const std::string& after)>;
+    // Called with the content the plugin last knew and the settled new
+    // content; answers whether it applied it. One it did not (the file
+    // could not be read as given) is tried again at the next checks.
+    using Reload = std::function<bool(const std::string& before, const std::string& after)>;
 
     // path is the plugin's settings path; it is read at every check, so the
     // watch follows the plugin to another file.

@@ -348,6 +348,26 @@ TEST_F(HeldFiles, AFileWithoutAShelfKeepsTheShelvesUntilTheWholeOneSettles) {
     }
 }
 
+// A program that keeps the file open to rename it lets the watch read it
+// but not the host, through which every setting is read: the whole file is
+// taken once the host can read it, and not before.
+TEST_F(HeldFiles, AFileTheHostCannotReadIsTakenOnceItCan) {
+    WorkAreaScope area(kScreen);
+    Start(whole_, true);
+    WriteFileText(ModuleSettings(), saved_);
+    HANDLE held = CreateFileA(ModuleSettings().c_str(), GENERIC_READ | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    FILE* host = fopen(ModuleSettings().c_str(), "rb");
+    EXPECT_EQ(host, nullptr) << "the host's way of reading is kept out";
+    if (host) fclose(host);
+    const Stamp left = StampOf(ModuleSettings());
+    EXPECT_TRUE(HeldForThreeChecks([&] { return StampOf(ModuleSettings()) == left; }))
+        << "every tab and the open panel stay, and nothing is written";
+    CloseHandle(held);
+    ExpectSavedShown();
+}
+
 TEST_F(HeldFiles, AFileBackAsItWasAfterTheHoldChangesNothing) {
     WorkAreaScope area(kScreen);
     Start(whole_, true);
