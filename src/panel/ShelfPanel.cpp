@@ -359,7 +359,10 @@ void ShelfPanel::Reload() {
 // read again: the entries behind the deleted one move up, and each is
 // compared with what the file now holds. When the file was what the panel
 // showed, nothing else changes; an entry the file holds otherwise (edited
-// behind the panel) is taken from it, and only its picture is fetched.
+// behind the panel) is taken from it, and its picture is fetched. The
+// pictures kept are asked for again too, as an opening asks: each file is
+// looked at once, and one that changed since its picture was taken gives
+// its new one.
 void ShelfPanel::ShowDeleted(int position, const std::vector<IconTexts>& texts) {
     const bool picturesHeld = supply_ && pictures_.size() == static_cast<size_t>(iconCount);
     icons.RemoveAt(position);
@@ -379,9 +382,11 @@ void ShelfPanel::ShowDeleted(int position, const std::vector<IconTexts>& texts) 
         StampMemo stamps;
         size_t n = 0;
         for (const IconEntry* entry = icons.head; entry && n < changed.size(); entry = entry->next, ++n) {
-            if (!changed[n]) continue;
+            const bool kept = n < pictures_.size() && pictures_[n];
+            if (!changed[n] && !kept) continue;
             std::string key;
             Picture picture = FetchPicture(*entry, stamps, key);
+            if (!changed[n] && picture == pictures_[n]) continue;
             if (n < pictures_.size()) {
                 if (!pictures_[n] && !pictureKeys_[n].empty()) --awaited_;
                 pictures_[n] = std::move(picture);

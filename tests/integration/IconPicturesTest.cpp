@@ -66,6 +66,16 @@ protected:
         return path;
     }
     std::string Dll() const { return ModuleFolder() + "Tuckrack.dll"; }
+    // A new picture in the file, with a later time, as an editor saves it.
+    static void Resave(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        EXPECT_TRUE(WriteBytes(path, bytes)) << path;
+        HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        FILETIME later;
+        GetSystemTimeAsFileTime(&later);
+        later.dwHighDateTime += 1;
+        SetFileTime(file, nullptr, nullptr, &later);
+        CloseHandle(file);
+    }
 
     void LoadAndWatch() {
         Load();
@@ -225,14 +235,7 @@ TEST_F(IconPictures, AReopenTakesNothingAndAChangedFileIsTakenAtTheNextOpening) 
     std::string why;
     EXPECT_TRUE(CellIs(panel, 48, 0, Solid(0xD02020), why)) << why;
 
-    // A new picture in the file, with a later time, as an editor saves it.
-    WriteBytes(red, SolidIconFile({32, 48}, 0x20D020));
-    HANDLE file = CreateFileA(red.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    FILETIME later;
-    GetSystemTimeAsFileTime(&later);
-    later.dwHighDateTime += 1;
-    SetFileTime(file, nullptr, nullptr, &later);
-    CloseHandle(file);
+    Resave(red, SolidIconFile({32, 48}, 0x20D020));
     for (int n = 0; n < 5; ++n) {
         InvalidateRect(panel, nullptr, FALSE);
         UpdateWindow(panel);
@@ -252,6 +255,30 @@ TEST_F(IconPictures, AReopenTakesNothingAndAChangedFileIsTakenAtTheNextOpening) 
     bbhost::Reconfigure();
     ASSERT_TRUE(WaitForPictures(panel));
     EXPECT_EQ(PicturesTaken(), first + 1 + 4) << "a reconfigure takes every picture anew";
+}
+
+// A delete redraws the panel from the pictures it holds, and looks at their
+// files as an opening would: a file changed meanwhile shows its new picture.
+TEST_F(IconPictures, ADeleteShowsTheNewPictureOfAFileChangedMeanwhile) {
+    WorkAreaScope area(kScreenAtZero);
+    const std::string changing = IconFile("changing.ico", SolidIconFile({48}, 0xD02020));
+    const std::string other = IconFile("other.ico", PatternIconFile({48}));
+    const std::string deleted = IconFile("deleted.ico", SolidIconFile({48}, 0x2020D0));
+    LoadAndWatch();
+    WriteShelves(Shelf(1, 100, 48, {changing, deleted, other}));
+    ASSERT_EQ(Begin(), 0);
+    HWND panel = Open();
+    ASSERT_TRUE(WaitForPictures(panel));
+    std::string why;
+    ASSERT_TRUE(CellIs(panel, 48, 0, Solid(0xD02020), why)) << why;
+    const int taken = PicturesTaken();
+
+    Resave(changing, SolidIconFile({48}, 0x20D020));
+    bbhost::Broadcast("@TuckrackIconDelete 1 1");
+    ASSERT_TRUE(WaitForPictures(panel));
+    EXPECT_TRUE(CellIs(panel, 48, 0, Solid(0x20D020), why)) << "the changed file's new picture: " << why;
+    EXPECT_TRUE(CellIs(panel, 48, 1, Pattern(48), why)) << "the icon behind the deleted one: " << why;
+    EXPECT_EQ(PicturesTaken(), taken + 1) << "only the changed file is taken again";
 }
 
 // The list is kept by the tab as well: a reopening of an unchanged file
