@@ -487,6 +487,145 @@ TEST_F(LiveSettings, ChangedIconsTakeAwayAnIconMenuShownForTheOldList) {
     EXPECT_EQ(OnlyPanel(), before_.panel);
 }
 
+std::string ShelfIcon(int n, const std::string& command) {
+    return "tuckrack.shelf1.icon" + std::to_string(n) + ".command: " + command + "\n";
+}
+
+// The icons the panel shows, by the texts of its tooltip's tools, in order.
+std::vector<std::string> ShownTooltips(HWND panel) {
+    std::vector<std::string> texts;
+    for (int id = 0, count = ToolCount(panel); id < count; ++id) texts.push_back(ToolOf(panel, id).text);
+    return texts;
+}
+
+// The menu of the open shelf's first icon was shown, then the file was
+// saved by hand and Delete Icon chosen before the watch applied the edit:
+// the icon deleted is the one the menu was shown for, wherever the edit put
+// it, and nothing the edit wrote is lost. When the file no longer holds
+// that icon alone, nothing is written and the user is told.
+TEST_F(LiveSettings, DeleteIconFromAMenuShownBeforeAHandEditDeletesTheIconItWasShownFor) {
+    WorkAreaScope area(kScreen);
+    const std::string mine = "C:\\windows\\winhlp32.exe", notepad = "C:\\windows\\notepad.exe",
+                      regedit = "C:\\windows\\regedit.exe";
+    const std::string gone =
+        "The icon \"notepad.exe\" is no longer where the shelf showed it: the settings file has changed. "
+        "Nothing was written.";
+    const struct {
+        const char* what;
+        std::string edited, after;  // the file as saved by hand, and after the delete
+        bool refused;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"an icon put in front of it",
+         kShelf1 + kNarrow1 + ShelfIcon(1, mine) + ShelfIcon(2, notepad) + ShelfIcon(3, regedit) + kShelf2,
+         kShelf1 + kNarrow1 + ShelfIcon(1, mine) + ShelfIcon(2, regedit) + kShelf2, false,
+         {"winhlp32.exe", "regedit.exe"}},
+        {"the icon changed by hand",
+         kShelf1 + kNarrow1 + kIcon1 + "tuckrack.shelf1.icon1.tooltip: Mine\n" + kIcon2 + kShelf2, "", true,
+         {"Mine", "regedit.exe"}},
+        {"the icon twice behind a new one",
+         kShelf1 + kNarrow1 + ShelfIcon(1, mine) + ShelfIcon(2, notepad) + ShelfIcon(3, notepad) +
+             ShelfIcon(4, regedit) + kShelf2,
+         "", true, {"winhlp32.exe", "notepad.exe", "notepad.exe", "regedit.exe"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(kShelf1 + kNarrow1 + kIcon1 + kIcon2 + kShelf2, true);
+        ASSERT_EQ(ShownTooltips(before_.panel), (std::vector<std::string>{"notepad.exe", "regedit.exe"}));
+        const LPARAM first = MAKELPARAM(3 + 16, 3 + 16);
+        SendMessageA(before_.panel, WM_RBUTTONDOWN, MK_RBUTTON, first);
+        SendMessageA(before_.panel, WM_RBUTTONUP, 0, first);
+        Menu* iconMenu = bbhost::LastShownMenu();
+        ASSERT_NE(iconMenu, nullptr);
+        // Saved as an editor saves it; the watch takes it only after two
+        // checks half a second apart, so the menu is chosen before that.
+        WriteFileText(ModuleSettings(), c.edited);
+        {
+            MessageBoxCatcher boxes;
+            ASSERT_TRUE(bbhost::ChooseMenuItem(iconMenu, "Delete Icon"));
+            if (c.refused) {
+                EXPECT_EQ(ReadFileText(ModuleSettings()), c.edited) << "nothing was written";
+                ASSERT_EQ(boxes.Boxes().size(), 1u);
+                EXPECT_EQ(boxes.Boxes()[0].text, gone);
+                EXPECT_EQ(boxes.Boxes()[0].caption, "Tuckrack");
+            } else {
+                EXPECT_EQ(ReadFileText(ModuleSettings()), c.after) << "the icon shown went, the hand edit's stayed";
+                EXPECT_TRUE(boxes.Boxes().empty());
+            }
+        }
+        EXPECT_TRUE(PumpUntil([&] { return ShownTooltips(before_.panel) == c.shown; })) << "the panel shows the file";
+        EXPECT_EQ(OnlyPanel(), before_.panel) << "the shelf stays open";
+        EXPECT_EQ(TabsInOrder(), before_.tabs);
+        End();
+        Unload();
+    }
+}
+
+// A shelf upright on the left edge, with one icon of its own.
+std::string ShelfOnTheLeft(int shelf, int y, const std::string& icon) {
+    const std::string key = "tuckrack.shelf" + std::to_string(shelf) + ".";
+    return key + "x: 0\n" + key + "y: " + std::to_string(y) + "\n" + key + "icon1.command: C:\\" + icon + ".exe\n";
+}
+
+// Remove Shelf chosen from a tab's menu after the file was saved by hand
+// with other shelf numbers, before the watch applied it: the shelf removed
+// is the one the tab shows, under whatever number the edit gave it, and a
+// shelf the edit removed or changed is not removed again in its place.
+TEST_F(LiveSettings, RemoveShelfBeforeAHandEditIsShownRemovesTheShelfTheTabShows) {
+    WorkAreaScope area(kScreen);
+    const std::string one = ShelfOnTheLeft(1, 100, "one"), two = ShelfOnTheLeft(2, 250, "two"),
+                      three = ShelfOnTheLeft(3, 400, "three");
+    const struct {
+        const char* what;
+        std::string edited;
+        int chosen;  // the tab whose menu is used
+        std::string after;
+        std::vector<std::string> shown;  // the tabs' rectangles then, in order
+    } cases[] = {
+        {"a shelf put in front of it",
+         ShelfOnTheLeft(1, 500, "new") + ShelfOnTheLeft(2, 100, "one") + ShelfOnTheLeft(3, 250, "two") +
+             ShelfOnTheLeft(4, 400, "three"),
+         2, ShelfOnTheLeft(1, 500, "new") + ShelfOnTheLeft(2, 100, "one") + ShelfOnTheLeft(3, 400, "three"),
+         {"(0, 500, 15, 38)", "(0, 100, 15, 38)", "(0, 400, 15, 38)"}},
+        {"the shelf before it removed", one + ShelfOnTheLeft(2, 400, "three"), 3, one, {"(0, 100, 15, 38)"}},
+        {"its shelf removed", one + ShelfOnTheLeft(2, 400, "three"), 2, "", {"(0, 100, 15, 38)", "(0, 400, 15, 38)"}},
+        {"its shelf changed", one + two + "tuckrack.shelf2.iconSize: 48\n" + three, 2, "",
+         {"(0, 100, 15, 38)", "(0, 250, 15, 54)", "(0, 400, 15, 38)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(one + two + three);
+        ASSERT_EQ(before_.tabs.size(), 3u);
+        SendMessageA(before_.tabs[c.chosen - 1], WM_NCRBUTTONUP, HTCAPTION, 0);
+        Menu* tabMenu = bbhost::LastShownMenu();
+        ASSERT_NE(tabMenu, nullptr);
+        WriteFileText(ModuleSettings(), c.edited);
+        {
+            MessageBoxCatcher boxes(IDYES);
+            ASSERT_TRUE(bbhost::ChooseMenuItem(tabMenu, "Remove Shelf"));
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            if (c.after.empty()) {
+                EXPECT_EQ(ReadFileText(ModuleSettings()), c.edited) << "nothing was written";
+                EXPECT_EQ(boxes.Boxes()[0].text, "Shelf " + std::to_string(c.chosen) +
+                                                     " is no longer where the shelves showed it: the settings file "
+                                                     "has changed. Nothing was written.");
+            } else {
+                EXPECT_EQ(ReadFileText(ModuleSettings()), c.after) << "the shelf shown went, the hand edit's stayed";
+                EXPECT_EQ(boxes.Boxes()[0].text.rfind("Remove shelf " + std::to_string(c.chosen) + "?", 0), 0u)
+                    << boxes.Boxes()[0].text;
+            }
+        }
+        std::vector<std::string> shown;
+        EXPECT_TRUE(PumpUntil([&] {
+            shown.clear();
+            for (HWND tab : TabsInOrder()) shown.push_back(Rect(WindowRect(tab)));
+            return shown == c.shown;
+        })) << "the shelves show the file; they show " << ::testing::PrintToString(shown);
+        End();
+        Unload();
+    }
+}
+
 TEST_F(LiveSettings, EndPluginEndsTheWatching) {
     WorkAreaScope area(kScreen);
     Start(kShelf1);
