@@ -410,36 +410,45 @@ int FindShelfAgain(const SettingsLines& lines, int shown, int last, const Settin
     return FindAgain(last, shown, [&](int number) { return shelves[static_cast<size_t>(number) - 1] == seen; });
 }
 
-bool SetShelfPosition(SettingsLines& lines, int shelf, int x, int y) {
-    // New lines end as the host's writes end them: as the first line does,
-    // or CR LF.
-    std::string lineEnd = "\r\n";
+namespace {
+
+// The line end the host gives a line it adds: the first line's, or CR LF.
+std::string HostLineEnd(const SettingsLines& lines) {
     if (!lines.empty()) {
         const std::string& first = lines.front();
         if (!first.empty() && first.back() == '\n' && (first.size() < 2 || first[first.size() - 2] != '\r'))
-            lineEnd = "\n";
+            return "\n";
     }
-    bool changed = false;
-    const std::pair<const char*, int> keys[] = {{".x:", x}, {".y:", y}};
-    for (const auto& key : keys) {
-        const std::string name = kShelfPrefix + std::to_string(shelf) + key.first;
-        const std::string wanted = name + " " + std::to_string(key.second);
-        bool found = false;
-        for (std::string& line : lines) {
-            if (!EqualIgnoringCase(line, 0, name.c_str())) continue;
-            found = true;
-            size_t end = line.size();
-            while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r')) --end;
-            if (line.compare(0, end, wanted) != 0 || end != wanted.size()) {
-                line = wanted + line.substr(end);
-                changed = true;
-            }
-            break;
-        }
-        if (found) continue;
-        if (!lines.empty() && !HasLineEnd(lines.back())) lines.back() += lineEnd;
-        lines.push_back(wanted + lineEnd);
-        changed = true;
+    return "\r\n";
+}
+
+}  // namespace
+
+bool HasKey(const SettingsLines& lines, const std::string& key) {
+    for (const std::string& line : lines)
+        if (EqualIgnoringCase(line, 0, key.c_str())) return true;
+    return false;
+}
+
+bool SetKeyValue(SettingsLines& lines, const std::string& key, const std::string& value) {
+    const std::string wanted = key + " " + value;
+    for (std::string& line : lines) {
+        if (!EqualIgnoringCase(line, 0, key.c_str())) continue;
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r')) --end;
+        if (end == wanted.size() && line.compare(0, end, wanted) == 0) return false;
+        line = wanted + line.substr(end);
+        return true;
     }
-    return changed;
+    const std::string lineEnd = HostLineEnd(lines);
+    if (!lines.empty() && !HasLineEnd(lines.back())) lines.back() += lineEnd;
+    lines.push_back(wanted + lineEnd);
+    return true;
+}
+
+bool SetShelfPosition(SettingsLines& lines, int shelf, int x, int y) {
+    const std::string shelfKey = kShelfPrefix + std::to_string(shelf);
+    const bool movedX = SetKeyValue(lines, shelfKey + ".x:", std::to_string(x));
+    const bool movedY = SetKeyValue(lines, shelfKey + ".y:", std::to_string(y));
+    return movedX || movedY;
 }

@@ -134,8 +134,20 @@ SettingsLines UnnumberedShelfLines(const SettingsLines& lines, int shelf);
 // lines as the user saw them (UnnumberedShelfLines of the file then).
 int FindShelfAgain(const SettingsLines& lines, int shown, int last, const SettingsLines& seen);
 
-// Gives the shelf's x and y keys these values: the line the host reads of
-// each key is rewritten, and a missing key is added at the end, in the form
-// and with the line end the host's own writes use. False when the lines
-// held those values already.
+// Whether some line begins with the key (its colon included), matched as
+// the host matches a key: without regard to case.
+bool HasKey(const SettingsLines& lines, const std::string& key);
+
+// A boolean value as the host writes and reads it.
+inline const char* BoolText(bool value) { return value ? "true" : "false"; }
+
+// Gives the key this value as the host's own write would: the line the host
+// reads of it becomes "key value", keeping that line's own end, and a
+// missing key gets a line at the end, ended as the file's first line is (CR
+// LF for a file without one). Every other line stays byte for byte. False
+// when the line the host reads said exactly that already.
+bool SetKeyValue(SettingsLines& lines, const std::string& key, const std::string& value);
+
+// Gives the shelf's x and y keys these values, each as SetKeyValue does.
+// False when the lines held those values already.
 bool SetShelfPosition(SettingsLines& lines, int shelf, int x, int y);

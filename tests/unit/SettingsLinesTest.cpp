@@ -615,4 +615,52 @@ TEST(SettingsLines, ShelfPositionKeysAreSetAsTheHostWritesThem) {
     }
 }
 
+TEST(SettingsLines, AKeyIsSetInTheLineTheHostReadsOrAddedAsTheHostAddsIt) {
+    const struct {
+        const char* what;
+        std::string before;
+        const char* key;
+        const char* value;
+        bool changed;
+        std::string after;
+    } cases[] = {
+        {"the value changes, the line end stays", "# mine\r\ntuckrack.shelf1.transparent: false\nz: 1\r\n",
+         "tuckrack.shelf1.transparent:", "true", true, "# mine\r\ntuckrack.shelf1.transparent: true\nz: 1\r\n"},
+        {"only the first line of the key, in any case, spelled as passed",
+         "TuckRack.Border:  true \r\ntuckrack.border: true\n", "tuckrack.border:", "false", true,
+         "tuckrack.border: false\r\ntuckrack.border: true\n"},
+        {"a key without a value", "tuckrack.shelf2.iconSize:\n", "tuckrack.shelf2.iconSize:", "48", true,
+         "tuckrack.shelf2.iconSize: 48\n"},
+        {"the same value in other spacing is written as the host writes it", "tuckrack.dblClick:true\n",
+         "tuckrack.dblClick:", "true", true, "tuckrack.dblClick: true\n"},
+        {"already so", "a: 1\ntuckrack.toggle: false\r\n", "tuckrack.toggle:", "false", false,
+         "a: 1\ntuckrack.toggle: false\r\n"},
+        {"already so as the last line without an end", "tuckrack.toggle: false", "tuckrack.toggle:", "false", false,
+         "tuckrack.toggle: false"},
+        {"a value that holds a colon is replaced whole", "tuckrack.shelf1.x:y: 5\n", "tuckrack.shelf1.x:", "7", true,
+         "tuckrack.shelf1.x: 7\n"},
+        {"added with the first line's LF", "a: 1\nb: 2\r\n", "tuckrack.shelf1.tooltip:", "false", true,
+         "a: 1\nb: 2\r\ntuckrack.shelf1.tooltip: false\n"},
+        {"added with CR LF after a last line without an end", "a: 1\r\nb: 2", "tuckrack.shelf1.maxWidth:", "true",
+         true, "a: 1\r\nb: 2\r\ntuckrack.shelf1.maxWidth: true\r\n"},
+        {"added to an empty file", "", "tuckrack.alpha:", "200", true, "tuckrack.alpha: 200\r\n"},
+        {"NUL, Ctrl-Z and a lone CR elsewhere stay", "\x1a\0\rz\ntuckrack.alpha: 1\0x\n"s, "tuckrack.alpha:", "2",
+         true, "\x1a\0\rz\ntuckrack.alpha: 2\n"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsLines lines = SplitLines(c.before);
+        EXPECT_EQ(SetKeyValue(lines, c.key, c.value), c.changed);
+        EXPECT_EQ(JoinLines(lines), c.after);
+    }
+}
+
+TEST(SettingsLines, HasKeyMatchesAsTheHostMatches) {
+    const SettingsLines lines = SplitLines("# tuckrack.shelf1.x: 0\r\nTUCKRACK.SHELF2.X: 5\ntuckrack.shelf3.xx: 1\n");
+    EXPECT_FALSE(HasKey(lines, "tuckrack.shelf1.x:")) << "a key starts its line";
+    EXPECT_TRUE(HasKey(lines, "tuckrack.shelf2.x:")) << "in any case";
+    EXPECT_FALSE(HasKey(lines, "tuckrack.shelf3.x:")) << "with its colon";
+    EXPECT_FALSE(HasKey(SettingsLines(), "tuckrack.shelf1.x:"));
+}
+
 }  // namespace
