@@ -31,6 +31,9 @@ void RemoveTree(const std::string& path);
 [[nodiscard]] bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
 // Runs the messages now waiting.
 void PumpPending();
+// Presses or lets go of Ctrl through the system's input, as a hand does,
+// and waits until the system reports the key so.
+void PressControl(bool down);
 
 // A real drop handle as the shell makes it: DROPFILES, then the ANSI paths,
 // each ended by a zero, and one more zero.
@@ -86,6 +89,9 @@ private:
 };
 
 RECT WindowRect(HWND window);
+// Whether a window is layered (shown transparent), and whether it is in the topmost band.
+bool Layered(HWND window);
+bool Topmost(HWND window);
 // The box around what waits to be painted in a window; empty when nothing does.
 RECT PendingPaintBox(HWND window);
 // Whether the client point waits to be painted.

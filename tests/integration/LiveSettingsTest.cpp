@@ -76,8 +76,6 @@ HWND OnlyPanel() {
     return panels.size() == 1 ? panels[0] : nullptr;
 }
 
-bool Topmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-
 bool TransparencySet(HWND window, int alpha) {
     for (const auto& call : bbhost::GetRecords().transparency)
         if (call.window == window && call.alpha == alpha) return true;

@@ -33,8 +33,6 @@ int LongSide(HWND window) {
     return std::max(r.right - r.left, r.bottom - r.top);
 }
 
-bool Layered(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
-bool Topmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 class TabCommands : public PluginTest {
 protected:

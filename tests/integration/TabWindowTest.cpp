@@ -24,22 +24,6 @@ LRESULT CALLBACK DragHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(dragHook, code, wParam, lParam);
 }
 
-// When the X input focus reaches a window of ours, Wine takes the modifier
-// keys' state from the X server's keymap, where a key sent with keybd_event
-// was never pressed. After a test that left the focus with another program,
-// that focus change can arrive after the key and release it again. So the key
-// is sent again whenever the state it set has been taken back, until the
-// system reports it.
-void PressControl(bool down) {
-    auto seen = [down] { return ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0) == down; };
-    bool reported = false;
-    for (int attempt = 0; attempt < 10 && !reported; ++attempt) {
-        keybd_event(VK_CONTROL, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
-        reported = PumpUntil(seen, 500);
-    }
-    ASSERT_TRUE(reported) << "the system saw Ctrl " << (down ? "pressed" : "released");
-}
-
 using TabWindow = PluginTest;
 
 TEST_F(TabWindow, EveryCompletedMoveIsGluedClampedAndSaved) {
