@@ -1,5 +1,7 @@
 #include "settings/ChangeJournal.h"
 
+#include <cstring>
+
 namespace {
 
 const std::string kNoLabel;
@@ -21,7 +23,6 @@ void ChangeJournal::Record(const char* path, const char* label, const Before& be
     bool missing = false;
     if (!ReadSettingsBytes(path, entry.after, missing)) return;
     if (entry.after == before.bytes) return;
-    entry.afterStamp = StampOfPath(path);
     entry.label = label;
     entry.path = path;
     entry.before = before.bytes;
@@ -46,7 +47,6 @@ EditResult ChangeJournal::Edit(const char* path, const char* label,
     entry.path = path;
     entry.before = std::move(before.bytes);
     entry.after = std::move(after);
-    entry.afterStamp = StampOfPath(path);
     entries_.push_back(std::move(entry));
     while (entries_.size() > kDepth) entries_.pop_front();
     return EditResult::Written;
@@ -62,17 +62,12 @@ UndoResult ChangeJournal::Refuse() {
 UndoResult ChangeJournal::Undo(const char* path, unsigned long* error) {
     if (entries_.empty()) return UndoResult::Nothing;
     Entry& last = entries_.back();
-    if (!SamePath(last.path, path) || StampOfPath(path) != last.afterStamp) return Refuse();
+    if (!SamePath(last.path, path)) return Refuse();
     std::string now;
     bool missing = false;
     if (!ReadSettingsBytes(path, now, missing, error)) return UndoResult::Failed;
     if (missing || now != last.after) return Refuse();
     if (!ReplaceSettingsFile(path, last.before, error)) return UndoResult::Failed;
-    std::string restored = std::move(last.before);
     entries_.pop_back();
-    // The change before this one left exactly these bytes: it can be taken
-    // back next, though the file now carries a newer time.
-    if (!entries_.empty() && entries_.back().after == restored && SamePath(entries_.back().path, path))
-        entries_.back().afterStamp = StampOfPath(path);
     return UndoResult::Undone;
 }

@@ -1,7 +1,7 @@
 // The changes made from the shelves in this run (a delete, a move, an edit,
 // a drop, a new or removed shelf), newest last, so that the last one can be
 // taken back. Each keeps the exact bytes the file held before it and what it
-// left there; an undo puts the bytes back only while the file is still
+// left there; an undo puts the bytes back only while the file still holds
 // exactly what the change left, so a hand edit in between is never lost.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "core/FileStamp.h"
 #include "settings/SettingsEdit.h"
 
 // What the menu calls each kind of change ("Undo Delete Icon"). Every
@@ -55,10 +54,11 @@ public:
     // What the last change was, as the menu names it ("Delete Icon"); empty
     // when there is none.
     const std::string& LastLabel() const;
-    // Takes the last change back, when the file at path is still exactly
-    // what it left (size, time and content). Each earlier change left the
-    // bytes the next one started from, so once the file is something else
-    // none of them can come back: a refusal forgets them all.
+    // Takes the last change back, when the file at path still holds exactly
+    // the bytes it left; when it was saved since, its time does not matter.
+    // Each earlier change left the bytes the next one started from, so once
+    // the file holds something else none of them can come back: a refusal
+    // forgets them all.
     UndoResult Undo(const char* path, unsigned long* error = nullptr);
     void Clear() { entries_.clear(); }
 
@@ -70,7 +70,6 @@ private:
         std::string path;
         std::string before;
         std::string after;
-        FileStamp afterStamp;
     };
     std::deque<Entry> entries_;
 };

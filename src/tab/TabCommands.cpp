@@ -199,7 +199,9 @@ struct TabCommands {
         SendMessageA(plugin.hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(kRedrawAll));
     }
 
+    // The size already checked is no change: nothing is written.
     static void Resize(ShelfTab& tab, int size) {
+        if (size == tab.iconSize) return;
         tab.iconSize = size;
         TabSize resized = ResizeTab(tab.width, tab.height, tab.Length());
         tab.width = resized.width;

@@ -36,6 +36,33 @@ std::vector<std::string> ShownTooltips(HWND panel) {
     return texts;
 }
 
+// The submenu of the tab menu that an item of that label opens.
+Menu* SubmenuOf(Menu* menu, const std::string& label) {
+    for (const auto& item : bbhost::MenuItems(menu))
+        if (item.label == label) return item.submenu;
+    return nullptr;
+}
+
+// The file's last-write time.
+ULONGLONG WrittenAt(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Gives the file a last-write time this many seconds later than it has.
+void MakeLater(const std::string& path, int seconds) {
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME written = {};
+    GetFileTime(file, nullptr, nullptr, &written);
+    ULARGE_INTEGER later = {{written.dwLowDateTime, written.dwHighDateTime}};
+    later.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    written = {later.LowPart, later.HighPart};
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+}
+
 class Undo : public PluginTest {
 protected:
     void Start(int icons, const std::string& file = "") {
@@ -272,18 +299,6 @@ TEST_F(Undo, AnUndoAfterAHandEditIsRefusedAndWritesNothing) {
              edited[edited.find("tool")] = 'T';
              WriteFileText(path, edited);
          }},
-        {"the same bytes at a later time", [](const std::string& path, const std::string&) {
-             HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       0, nullptr);
-             ASSERT_NE(file, INVALID_HANDLE_VALUE);
-             FILETIME written = {};
-             GetFileTime(file, nullptr, nullptr, &written);
-             ULARGE_INTEGER later = {{written.dwLowDateTime, written.dwHighDateTime}};
-             later.QuadPart += 30ULL * 10000000ULL;
-             written = {later.LowPart, later.HighPart};
-             EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
-             CloseHandle(file);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,6 +356,56 @@ TEST_F(Undo, AnyTabTakesBackTheChangeAndAClosedShelfOpensWithTheRestoredIcons) {
     auto panels = WindowsOfClass("Tuckrack-Shelf");
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(ShownTooltips(panels[0]), (std::vector<std::string>{"Tool 1", "Tool 2", "Tool 3"}));
+}
+
+// A file saved again with exactly the bytes the last change left (an
+// editor's save without a change) still holds that change: Undo takes it
+// back. Choosing the size already checked writes nothing at all.
+TEST_F(Undo, AFileSavedAgainWithTheSameBytesCanStillBeUndone) {
+    WorkAreaScope area(kScreenAtZero);
+    const struct {
+        const char* what;
+        std::function<void(const std::string& deleted)> save;
+    } cases[] = {
+        {"rewritten with its bytes at a later time",
+         [this](const std::string& deleted) {
+             WriteFileText(ModuleSettings(), deleted);
+             ASSERT_NO_FATAL_FAILURE(MakeLater(ModuleSettings(), 30));
+         }},
+        {"its time changed only",
+         [this](const std::string&) { ASSERT_NO_FATAL_FAILURE(MakeLater(ModuleSettings(), 30)); }},
+        {"the checked size chosen again",
+         [this](const std::string&) {
+             const ULONGLONG written = WrittenAt(ModuleSettings());
+             SendMessageA(tabs_[0], WM_NCRBUTTONUP, HTCAPTION, 0);
+             Menu* sizes = SubmenuOf(bbhost::LastShownMenu(), "Change Size");
+             ASSERT_NE(sizes, nullptr);
+             bool checked = false;
+             for (const auto& item : bbhost::MenuItems(sizes))
+                 if (item.checked) {
+                     checked = true;
+                     ASSERT_TRUE(bbhost::ChooseMenuItem(bbhost::LastShownMenu(), item.label));
+                 }
+             ASSERT_TRUE(checked) << "one size is checked";
+             EXPECT_EQ(WrittenAt(ModuleSettings()), written) << "nothing was written";
+             EXPECT_EQ(UndoItem().label, "Undo Delete Icon") << "nothing was remembered";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Start(3));
+        const std::string original = File();
+        Delete(1);
+        const std::string deleted = File();
+        ASSERT_NO_FATAL_FAILURE(c.save(deleted));
+        ASSERT_EQ(File(), deleted);
+        MessageBoxCatcher boxes;
+        ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_EQ(File(), original);
+        EXPECT_EQ(ShownTooltips(panel_), (std::vector<std::string>{"Tool 1", "Tool 2", "Tool 3"}));
+        Stop();
+    }
 }
 
 }  // namespace
