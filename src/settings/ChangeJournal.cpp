@@ -19,43 +19,92 @@ ChangeJournal::Before ChangeJournal::Snapshot(const char* path) const {
 
 void ChangeJournal::Record(const char* path, const char* label, const Before& before) {
     if (!before.usable || !path || !label) return;
-    Entry entry;
+    std::string after;
     bool missing = false;
-    if (!ReadSettingsBytes(path, entry.after, missing)) return;
-    if (entry.after == before.bytes) return;
-    entry.label = label;
-    entry.path = path;
-    entry.before = before.bytes;
-    entries_.push_back(std::move(entry));
-    while (entries_.size() > kDepth) entries_.pop_front();
+    if (!ReadSettingsBytes(path, after, missing)) return;
+    if (after == before.bytes) return;
+    Remember(path, label, before.bytes, std::move(after));
+}
+
+EditResult ChangeJournal::Rewrite(const char* path, const std::function<bool(SettingsLines& lines)>& edit,
+                                  std::string& before, std::string& after, bool& kept, unsigned long* error) {
+    kept = false;
+    bool missing = false;
+    if (!ReadSettingsBytes(path, before, missing)) {
+        // Let the edit report the failure as it reads the file itself.
+        return EditSettingsFile(path, edit, error);
+    }
+    SettingsLines lines = SplitLines(before);
+    if (!edit(lines)) return EditResult::Unchanged;
+    after = JoinLines(lines);
+    if (after == before) return EditResult::Unchanged;
+    if (!ReplaceSettingsFile(path, after, error)) return EditResult::Failed;
+    kept = true;
+    return EditResult::Written;
 }
 
 EditResult ChangeJournal::Edit(const char* path, const char* label,
                                const std::function<bool(SettingsLines& lines)>& edit, unsigned long* error) {
-    Before before = Snapshot(path);
-    if (!before.usable) {
-        // Let the edit report the failure as it reads the file itself.
-        return EditSettingsFile(path, edit, error);
+    std::string before, after;
+    bool kept = false;
+    const EditResult result = Rewrite(path, edit, before, after, kept, error);
+    if (kept) Remember(path, label ? label : "", std::move(before), std::move(after));
+    return result;
+}
+
+EditResult ChangeJournal::Correct(const char* path, const std::function<bool(SettingsLines& lines)>& edit,
+                                  unsigned long* error) {
+    std::string before, after;
+    bool kept = false;
+    const EditResult result = Rewrite(path, edit, before, after, kept, error);
+    if (kept) Extend(path, before, std::move(after));
+    return result;
+}
+
+void ChangeJournal::BeginChange(const char* label) {
+    if (changeDepth_++ > 0) return;
+    changeLabel_ = label ? label : "";
+    changeOpen_ = false;
+}
+
+void ChangeJournal::EndChange() {
+    if (changeDepth_ > 0 && --changeDepth_ == 0) changeOpen_ = false;
+}
+
+bool ChangeJournal::Extend(const char* path, const std::string& before, std::string after) {
+    if (entries_.empty()) return false;
+    Entry& last = entries_.back();
+    if (!SamePath(last.path, path) || last.after != before) return false;
+    last.after = std::move(after);
+    // A change that came back to where it began is no change.
+    if (last.after == last.before) {
+        entries_.pop_back();
+        changeOpen_ = false;
     }
-    SettingsLines lines = SplitLines(before.bytes);
-    if (!edit(lines)) return EditResult::Unchanged;
-    std::string after = JoinLines(lines);
-    if (after == before.bytes) return EditResult::Unchanged;
-    if (!ReplaceSettingsFile(path, after, error)) return EditResult::Failed;
+    return true;
+}
+
+void ChangeJournal::Remember(const char* path, const char* label, std::string before, std::string after) {
+    if (changeDepth_ > 0 && changeOpen_ && Extend(path, before, after)) return;
     Entry entry;
-    entry.label = label ? label : "";
+    entry.label = changeDepth_ > 0 ? changeLabel_ : label;
     entry.path = path;
-    entry.before = std::move(before.bytes);
+    entry.before = std::move(before);
     entry.after = std::move(after);
     entries_.push_back(std::move(entry));
     while (entries_.size() > kDepth) entries_.pop_front();
-    return EditResult::Written;
+    changeOpen_ = changeDepth_ > 0;
 }
 
 const std::string& ChangeJournal::LastLabel() const { return entries_.empty() ? kNoLabel : entries_.back().label; }
 
-UndoResult ChangeJournal::Refuse() {
+void ChangeJournal::Clear() {
     entries_.clear();
+    changeOpen_ = false;
+}
+
+UndoResult ChangeJournal::Refuse() {
+    Clear();
     return UndoResult::Refused;
 }
 
@@ -69,5 +118,6 @@ UndoResult ChangeJournal::Undo(const char* path, unsigned long* error) {
     if (missing || now != last.after) return Refuse();
     if (!ReplaceSettingsFile(path, last.before, error)) return UndoResult::Failed;
     entries_.pop_back();
+    changeOpen_ = false;
     return UndoResult::Undone;
 }

@@ -94,10 +94,14 @@ bool ShelfPositionMissing(const char* path, int shelf) {
     return strcmp(ReadString(path, KeyText(kShelfXKey, shelf), kMissing), kMissing) == 0;
 }
 
-bool PrepareShelfChange(const char* path, int shelf, int x, int y) {
+bool SettingsFileWritable(const char* path) {
     if (!path || !*path) return false;
     DWORD attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PrepareShelfChange(const char* path, int shelf, int x, int y) {
+    if (!SettingsFileWritable(path)) return false;
     if (ShelfPositionMissing(path, shelf)) {
         WriteInt(path, KeyText(kShelfXKey, shelf), x);
         WriteInt(path, KeyText(kShelfYKey, shelf), y);

@@ -37,11 +37,13 @@ GlobalSettings ReadGlobalSettingsFrom(const char* path);
 // An icon size other than 16, 32, 48 or 64 reads as the default.
 ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf);
 
+// False when the path is no file to write: none is known, or a folder took
+// its place. Nothing may be written then.
+bool SettingsFileWritable(const char* path);
 // Before the plugin changes the file: false when the path is no file to
-// write (none is known, or a folder took its place), and nothing may be
-// written. Otherwise, when the shelf's own position key is gone (the file was
-// deleted or emptied while running), its x and y are written first, so that
-// the next start shows the shelf that was changed.
+// write, and nothing may be written. Otherwise, when the shelf's own position
+// key is gone (the file was deleted or emptied while running), its x and y
+// are written first, so that the next start shows the shelf that was changed.
 bool PrepareShelfChange(const char* path, int shelf, int x, int y);
 // Whether PrepareShelfChange would write the shelf's position.
 bool ShelfPositionMissing(const char* path, int shelf);

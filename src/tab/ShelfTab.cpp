@@ -7,7 +7,9 @@
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
 #include "panel/ShelfPanel.h"
+#include "settings/ChangeJournal.h"
 #include "settings/DroppedFiles.h"
+#include "settings/SettingsEdit.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsWatch.h"
@@ -283,6 +285,9 @@ LRESULT ShelfTab::PressTab(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     plugin->tabMenu.Release();
     if (PanelOpen()) return 0;
     if (!(GetAsyncKeyState(VK_CONTROL) & 0x8000)) return 0;
+    // The system's move runs in here until the button is let go, and the tab
+    // saves its place at every step of it: all of them are one move.
+    ChangeScope move(plugin->journal, change_label::kMoveShelf);
     return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
 }
 
@@ -351,12 +356,35 @@ void ShelfTab::TakeDrop(HDROP drop) {
 
 bool ShelfTab::PrepareChange() const { return PrepareShelfChange(plugin->settingsPath, shelfNumber, x, y); }
 
-void ShelfTab::WriteSetting(const char* key, bool value) const {
-    if (PrepareChange()) WriteBool(plugin->settingsPath, key, value);
+bool ShelfTab::ChangeSettings(const char* label, const std::function<bool(SettingsLines& lines)>& edit) const {
+    const char* path = plugin->settingsPath;
+    if (!SettingsFileWritable(path)) return false;
+    OwnSettingsWrites own(plugin->settingsWatch);
+    const std::string positionKey(KeyText(kShelfXKey, shelfNumber));
+    const int shelf = shelfNumber, placeX = x, placeY = y;
+    // As PrepareChange does, in the same rewrite: the next start shows the
+    // shelf that was changed.
+    const auto change = [&](SettingsLines& lines) {
+        const bool placed = !HasKey(lines, positionKey) && SetShelfPosition(lines, shelf, placeX, placeY);
+        return edit(lines) || placed;
+    };
+    ChangeJournal* journal = plugin->journal;
+    unsigned long error = 0;
+    const EditResult result = !journal ? EditSettingsFile(path, change, &error)
+                              : label  ? journal->Edit(path, label, change, &error)
+                                       : journal->Correct(path, change, &error);
+    if (result == EditResult::Failed) ShowErrorBox(*plugin, error);
+    return result != EditResult::Failed;
 }
 
-void ShelfTab::WriteSetting(const char* key, int value) const {
-    if (PrepareChange()) WriteInt(plugin->settingsPath, key, value);
+bool ShelfTab::WriteSetting(const char* label, const char* key, bool value) const {
+    const std::string name = key;
+    return ChangeSettings(label, [&](SettingsLines& lines) { return SetKeyValue(lines, name, BoolText(value)); });
+}
+
+bool ShelfTab::WriteSetting(const char* label, const char* key, int value) const {
+    const std::string name = key;
+    return ChangeSettings(label, [&](SettingsLines& lines) { return SetKeyValue(lines, name, std::to_string(value)); });
 }
 
 void ShelfTab::SavePosition() {
@@ -372,10 +400,12 @@ void ShelfTab::SavePosition() {
     }
     RememberMonitor();
     if (x == savedX_ && y == savedY_) return;
-    OwnSettingsWrites own(plugin->settingsWatch);
-    if (!PrepareChange()) return;
-    WriteInt(plugin->settingsPath, KeyText(kShelfXKey, shelfNumber), x);
-    WriteInt(plugin->settingsPath, KeyText(kShelfYKey, shelfNumber), y);
+    // Where the plugin places the tab itself, what it writes corrects the
+    // stored place to where the tab can be: no move of the user's.
+    const int shelf = shelfNumber, newX = x, newY = y;
+    const char* label = placing_ ? nullptr : change_label::kMoveShelf;
+    if (!ChangeSettings(label, [&](SettingsLines& lines) { return SetShelfPosition(lines, shelf, newX, newY); }))
+        return;
     savedX_ = x;
     savedY_ = y;
 }

@@ -4,12 +4,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/Monitors.h"
 #include "core/Text.h"
 #include "settings/IconEntries.h"
+#include "settings/SettingsLines.h"
 #include "tab/TabGeometry.h"
 
 struct PluginState;
@@ -39,10 +41,17 @@ public:
     // Before a change of the settings file: false when nothing may be
     // written; writes the shelf's position first when the file lost it.
     bool PrepareChange() const;
-    // One changed key, written only where a file can take it, and after the
-    // shelf's own position keys if the file lost them.
-    void WriteSetting(const char* key, bool value) const;
-    void WriteSetting(const char* key, int value) const;
+    // A change of the settings made from this shelf (a toggle, a size, a
+    // moved tab): the edit runs on the file as it is now, after the shelf's
+    // own position keys when the file lost them, and replaces the file in one
+    // rewrite, remembered for Undo under label. A null label marks a
+    // correction the plugin makes of its own accord (ChangeJournal::Correct).
+    // Nothing is written where no file can take it; a failed rewrite leaves
+    // the file as it was and says so. True when the file holds the change.
+    bool ChangeSettings(const char* label, const std::function<bool(SettingsLines& lines)>& edit) const;
+    // One changed key, as ChangeSettings writes it.
+    bool WriteSetting(const char* label, const char* key, bool value) const;
+    bool WriteSetting(const char* label, const char* key, int value) const;
     void ClosePanel();
     // The hot key and @TuckrackFocus: opens the panel with the keyboard focus
     // on its first icon, or closes a panel that has it. previous is the window

@@ -113,10 +113,6 @@ void Repaint(HWND window) {
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
-void WriteShelfBool(ShelfTab& tab, const char* key, bool value) { tab.WriteSetting(key, value); }
-
-void WriteShelfInt(ShelfTab& tab, const char* key, int value) { tab.WriteSetting(key, value); }
-
 void AddItem(Menu* menu, const char* label, const char* pattern, int number, bool checked) {
     char command[kLineSize];
     FormatText(command, pattern, number);
@@ -165,7 +161,7 @@ struct TabCommands {
 
     static void ToggleTransparency(ShelfTab& tab, int) {
         SetTransparent(tab, !tab.transparent);
-        WriteShelfBool(tab, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
+        tab.WriteSetting(change_label::kTransparency, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
     }
 
     static void SetAlwaysOnTop(ShelfTab& tab, bool onTop) {
@@ -178,7 +174,7 @@ struct TabCommands {
 
     static void ToggleAlwaysOnTop(ShelfTab& tab, int) {
         SetAlwaysOnTop(tab, !tab.alwaysOnTop);
-        WriteShelfBool(tab, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
+        tab.WriteSetting(change_label::kAlwaysOnTop, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
     }
 
     static void SetTooltip(ShelfTab& tab, bool tooltip) {
@@ -188,20 +184,22 @@ struct TabCommands {
 
     static void ToggleMaxWidth(ShelfTab& tab, int) {
         bool wide = MaxWidthOf(tab);
-        WriteShelfBool(tab, KeyText(kShelfMaxWidthKey, tab.shelfNumber), !wide);
+        tab.WriteSetting(change_label::kMaxWidth, KeyText(kShelfMaxWidthKey, tab.shelfNumber), !wide);
         if (tab.panel) tab.panel->SetMaxWidth(MaxWidthOf(tab));
     }
 
     static void ToggleBorder(ShelfTab& tab, int) {
         PluginState& plugin = *tab.plugin;
         plugin.drawBorders = !plugin.drawBorders;
-        WriteShelfBool(tab, kBorderKey, plugin.drawBorders);
+        tab.WriteSetting(change_label::kDrawBorders, kBorderKey, plugin.drawBorders);
         SendMessageA(plugin.hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(kRedrawAll));
     }
 
-    // The size already checked is no change: nothing is written.
+    // The size already checked is no change: nothing is written. A new one
+    // may move the tab as well; both are one change.
     static void Resize(ShelfTab& tab, int size) {
         if (size == tab.iconSize) return;
+        ChangeScope change(tab.plugin->journal, change_label::kIconSize);
         tab.iconSize = size;
         TabSize resized = ResizeTab(tab.width, tab.height, tab.Length());
         tab.width = resized.width;
@@ -209,7 +207,7 @@ struct TabCommands {
         SetWindowPos(tab.window, nullptr, 0, 0, tab.width, tab.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         Repaint(tab.window);
         if (tab.panel) tab.panel->SetIconSize(tab.iconSize);
-        WriteShelfInt(tab, KeyText(kShelfIconSizeKey, tab.shelfNumber), tab.iconSize);
+        tab.WriteSetting(change_label::kIconSize, KeyText(kShelfIconSizeKey, tab.shelfNumber), tab.iconSize);
     }
 
     // The editor gets the settings file as one argument, quoted when its path
@@ -244,20 +242,20 @@ struct TabCommands {
     static void TogglePlugins(ShelfTab& tab, int) {
         PluginState& plugin = *tab.plugin;
         plugin.togglePlugins = !plugin.togglePlugins;
-        WriteShelfBool(tab, kToggleKey, plugin.togglePlugins);
+        tab.WriteSetting(change_label::kTogglePlugins, kToggleKey, plugin.togglePlugins);
     }
     static void ToggleGlueToEdge(ShelfTab& tab, int) {
         tab.glueWindow = !tab.glueWindow;
-        WriteShelfBool(tab, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
+        tab.WriteSetting(change_label::kGlueToEdge, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
     }
     static void ToggleAllowTip(ShelfTab& tab, int) {
         SetTooltip(tab, !tab.tooltip);
-        WriteShelfBool(tab, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
+        tab.WriteSetting(change_label::kTooltips, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
     }
     static void ToggleDouble(ShelfTab& tab, int) {
         PluginState& plugin = *tab.plugin;
         plugin.doubleClick = !plugin.doubleClick;
-        WriteShelfBool(tab, kDoubleClickKey, plugin.doubleClick);
+        tab.WriteSetting(change_label::kDoubleClick, kDoubleClickKey, plugin.doubleClick);
     }
     static void Redraw(ShelfTab& tab, int) {
         Repaint(tab.window);
@@ -471,17 +469,17 @@ struct TabCommands {
         const int shelf = tab.shelfNumber;
 
         Menu* config = MakeMenu("Configuration");
-        AddItem(config, "Always On Top", "@TuckrackToggleAlwaysOnTop %d", shelf, tab.alwaysOnTop);
-        AddItem(config, "Toggle With Plugins", "@TuckrackTogglePlugins %d", 1, plugin.togglePlugins);
-        AddItem(config, "Transparency", "@TuckrackToggleTransparency %d", shelf, tab.transparent);
-        AddItem(config, "Glue To Edge", "@TuckrackToggleGlueToEdge %d", shelf, tab.glueWindow);
-        AddItem(config, "Draw Borders", "@TuckrackToggleBorder %d", 1, plugin.drawBorders);
-        AddItem(config, "Max Width", "@TuckrackToggleMaxWidth %d", shelf, MaxWidthOf(tab));
-        AddItem(config, "Allow Tooltip", "@TuckrackToggleAllowTip %d", shelf, tab.tooltip);
-        AddItem(config, "Double Click Mode", "@TuckrackToggleDouble %d", 1, plugin.doubleClick);
+        AddItem(config, change_label::kAlwaysOnTop, "@TuckrackToggleAlwaysOnTop %d", shelf, tab.alwaysOnTop);
+        AddItem(config, change_label::kTogglePlugins, "@TuckrackTogglePlugins %d", 1, plugin.togglePlugins);
+        AddItem(config, change_label::kTransparency, "@TuckrackToggleTransparency %d", shelf, tab.transparent);
+        AddItem(config, change_label::kGlueToEdge, "@TuckrackToggleGlueToEdge %d", shelf, tab.glueWindow);
+        AddItem(config, change_label::kDrawBorders, "@TuckrackToggleBorder %d", 1, plugin.drawBorders);
+        AddItem(config, change_label::kMaxWidth, "@TuckrackToggleMaxWidth %d", shelf, MaxWidthOf(tab));
+        AddItem(config, change_label::kTooltips, "@TuckrackToggleAllowTip %d", shelf, tab.tooltip);
+        AddItem(config, change_label::kDoubleClick, "@TuckrackToggleDouble %d", 1, plugin.doubleClick);
         AddItem(config, "Edit Settings", "@TuckrackEditSettings %d", 1, false);
 
-        Menu* size = MakeMenu("Icon Size");
+        Menu* size = MakeMenu(change_label::kIconSize);
         AddItem(size, "16 x 16", "@TuckrackSize16 %d", shelf, tab.iconSize == 16);
         AddItem(size, "32 x 32", "@TuckrackSize32 %d", shelf, tab.iconSize == 32);
         AddItem(size, "48 x 48", "@TuckrackSize48 %d", shelf, tab.iconSize == 48);

@@ -294,8 +294,13 @@ TEST_F(FullDisk, AChangeOnAFullDiskLeavesFileAndPanelAsTheyWere) {
     Drop(panel, {L"C:\\new\\one.exe", L"C:\\new\\two.exe"});
     EXPECT_EQ(ReadFileText(settings), before) << "the drop";
     EXPECT_EQ(ShownIcons(panel), 3);
-    bbhost::Broadcast("@TuckrackToggleAlwaysOnTop 1");
-    EXPECT_EQ(ReadFileText(settings), before) << "a toggle";
+    {
+        MessageBoxCatcher boxes;
+        bbhost::Broadcast("@TuckrackToggleAlwaysOnTop 1");
+        EXPECT_EQ(ReadFileText(settings), before) << "a toggle";
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << "the failed toggle is told";
+        EXPECT_NE(boxes.Boxes()[0].text.find("Error 112"), std::string::npos) << boxes.Boxes()[0].text;
+    }
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"Tuckrack.rc", "filler"})) << "no temporary file left";
 
     // With room again, the same changes go through.

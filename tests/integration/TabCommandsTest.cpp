@@ -155,9 +155,11 @@ TEST_F(TabCommands, BorderCommandSendsOneRedrawPerObeyingTab) {
     EXPECT_EQ(bbhost::GetRecords().broadcasts,
               (std::vector<std::string>{"@TuckrackToggleBorder 0", "@TuckrackRedraw 0", "@TuckrackRedraw 0"}));
     EXPECT_EQ(Value("tuckrack.border:"), "false") << "flipped once by each of the two tabs";
-    size_t borderWrites = 0;
-    for (const auto& write : bbhost::GetRecords().writes) borderWrites += write.key == "tuckrack.border:";
-    EXPECT_EQ(borderWrites, 2u);
+    // Each tab's flip was written as a change of its own.
+    bbhost::Broadcast("@TuckrackUndo 1");
+    EXPECT_EQ(Value("tuckrack.border:"), "true") << "as the first tab's flip left it";
+    bbhost::Broadcast("@TuckrackUndo 1");
+    EXPECT_EQ(Value("tuckrack.border:"), "false") << "as before both";
 }
 
 TEST_F(TabCommands, TextsThatAreNotOurCommandsDoNothing) {

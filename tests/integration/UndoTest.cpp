@@ -43,6 +43,15 @@ Menu* SubmenuOf(Menu* menu, const std::string& label) {
     return nullptr;
 }
 
+// What the shelves show of the settings: the tab's place, shape, band and
+// transparency, and those of its panel, when open.
+std::string Shown(HWND tab) {
+    std::string shown = Rect(WindowRect(tab)) + (Layered(tab) ? " layered" : "") + (Topmost(tab) ? " topmost" : "");
+    for (HWND panel : WindowsOfClass("Tuckrack-Shelf"))
+        shown += ", panel " + Rect(WindowRect(panel)) + (Layered(panel) ? " layered" : "");
+    return shown;
+}
+
 // The file's last-write time.
 ULONGLONG WrittenAt(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -96,6 +105,16 @@ protected:
         const std::string label = UndoItem(shelf).label;
         ASSERT_FALSE(label.empty()) << "the tab menu has an undo item";
         ASSERT_TRUE(bbhost::ChooseMenuItem(bbhost::LastShownMenu(), label));
+    }
+    // Chooses an item of the shelf's tab menu by its label (submenus too).
+    void ChooseFromTabMenu(const std::string& label, int shelf = 1) {
+        SendMessageA(TabsInOrder().at(shelf - 1), WM_NCRBUTTONUP, HTCAPTION, 0);
+        ASSERT_TRUE(bbhost::ChooseMenuItem(bbhost::LastShownMenu(), label)) << label;
+    }
+    // Opens or closes shelf 1's panel with a click on its tab.
+    void ShowPanel(bool open) {
+        if (WindowsOfClass("Tuckrack-Shelf").empty() == open) SendMessageA(tabs_[0], WM_NCLBUTTONUP, HTCAPTION, 0);
+        ASSERT_EQ(WindowsOfClass("Tuckrack-Shelf").size(), open ? 1u : 0u);
     }
     void ExpectGreyedUndo(int shelf = 1) {
         const bbhost::MenuItemModel item = UndoItem(shelf);
@@ -358,6 +377,135 @@ TEST_F(Undo, AnyTabTakesBackTheChangeAndAClosedShelfOpensWithTheRestoredIcons) {
     EXPECT_EQ(ShownTooltips(panels[0]), (std::vector<std::string>{"Tool 1", "Tool 2", "Tool 3"}));
 }
 
+// Every toggle of the tab menu's Configuration, a size and a moved tab are
+// changes of their own: each is taken back in turn under the name the menu
+// gives it, byte for byte, with the shelves showing the file at once, until
+// the delete before them can be taken back too.
+TEST_F(Undo, EachToggleSizeAndTabMoveIsTakenBackInTurnUnderItsMenuName) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(4));
+    const std::string original = File();
+    Delete(1);
+    SendMessageA(tabs_[0], WM_NCRBUTTONUP, HTCAPTION, 0);
+    Menu* menu = bbhost::LastShownMenu();
+    Menu* configuration = SubmenuOf(menu, "Configuration");
+    Menu* sizes = SubmenuOf(menu, "Change Size");
+    ASSERT_NE(configuration, nullptr);
+    ASSERT_NE(sizes, nullptr);
+    const std::string sizeName = bbhost::MenuTitle(sizes);
+
+    struct Step {
+        std::string name;
+        std::function<void()> make;
+        bool panelOpen;
+    };
+    // The tab is moved while its panel is closed, as a user can move it.
+    std::vector<Step> steps = {
+        {"Move Shelf",
+         [this] { SetWindowPos(tabs_[0], nullptr, 300, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         false},
+    };
+    for (const auto& item : bbhost::MenuItems(configuration)) {
+        if (item.command.rfind("@TuckrackEditSettings", 0) == 0) continue;
+        const std::string label = item.label;
+        steps.push_back({label, [this, label] { ChooseFromTabMenu(label); }, true});
+    }
+    ASSERT_EQ(steps.size(), 9u) << "eight toggles";
+    for (const char* size : {"64 x 64", "16 x 16"})
+        steps.push_back({sizeName, [this, size] { ChooseFromTabMenu(size); }, true});
+
+    MessageBoxCatcher boxes;
+    std::vector<std::string> files, shown;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NO_FATAL_FAILURE(ShowPanel(step.panelOpen));
+        files.push_back(File());
+        shown.push_back(Shown(tabs_[0]));
+        ASSERT_NO_FATAL_FAILURE(step.make());
+        ASSERT_NE(File(), files.back()) << "the change was written";
+        EXPECT_EQ(UndoItem().label, "Undo " + step.name);
+    }
+    for (size_t n = steps.size(); n-- > 0;) {
+        SCOPED_TRACE("undo " + steps[n].name);
+        ASSERT_NO_FATAL_FAILURE(ShowPanel(steps[n].panelOpen));
+        EXPECT_EQ(UndoItem().label, "Undo " + steps[n].name);
+        ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+        EXPECT_EQ(File(), files[n]) << "the bytes from before it";
+        EXPECT_EQ(Shown(tabs_[0]), shown[n]) << "the shelf shows the file";
+    }
+    ASSERT_NO_FATAL_FAILURE(ShowPanel(true));
+    EXPECT_EQ(UndoItem().label, "Undo Delete Icon");
+    ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+    EXPECT_EQ(File(), original);
+    EXPECT_EQ(ShownTooltips(WindowsOfClass("Tuckrack-Shelf").at(0)).size(), 4u);
+    ExpectGreyedUndo();
+    EXPECT_TRUE(boxes.Boxes().empty()) << "no undo was refused";
+}
+
+// A larger size that pushes the tab back from the corner writes the new
+// place and the size: one choice, one change, taken back whole.
+TEST_F(Undo, ASizeThatMovesTheTabIsOneChange) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(2, "tuckrack.shelf1.x: 0\ntuckrack.shelf1.y: 100\n"
+                                     "tuckrack.shelf1.icon1.command: C:\\a.exe\n"
+                                     "tuckrack.shelf1.icon2.command: C:\\b.exe\n"
+                                     "tuckrack.shelf2.x: 740\ntuckrack.shelf2.y: 585\n"));
+    const std::string original = File();
+    const std::string shown = Shown(tabs_[1]);
+    ASSERT_EQ(Rect(WindowRect(tabs_[1])), "(740, 585, 38, 15)") << "lying on the bottom edge";
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTabMenu("64 x 64", 2));
+    ASSERT_EQ(Rect(WindowRect(tabs_[1])), "(730, 585, 70, 15)") << "longer, and pushed back from the right";
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf2.x:"), "730");
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf2.iconSize:"), "64");
+    EXPECT_EQ(UndoItem(2).label, "Undo Icon Size");
+    ASSERT_NO_FATAL_FAILURE(ChooseUndo(2));
+    EXPECT_EQ(File(), original);
+    EXPECT_EQ(Shown(tabs_[1]), shown);
+    ExpectGreyedUndo(2);
+}
+
+// A tab placed anew for a work area that changed corrects its place in the
+// file without a change of its own: the change before it can still be taken
+// back, and the tab then goes where the restored file puts it in the new area.
+TEST_F(Undo, AfterTheWorkAreaMovedTheTabTheLastChangeCanStillBeUndone) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    std::string expected = File();
+    Delete(1);
+    WorkAreaScope taskBar({60, 20, 800, 580});
+    SendMessageA(tabs_[0], WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    ASSERT_EQ(WindowRect(tabs_[0]).left, 60) << "the tab went to the new area's edge";
+    ASSERT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), "60");
+    EXPECT_EQ(UndoItem().label, "Undo Delete Icon") << "no change of the user's";
+    MessageBoxCatcher boxes;
+    ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+    EXPECT_TRUE(boxes.Boxes().empty()) << "the undo was not refused";
+    const std::string left = "tuckrack.shelf1.x: ";
+    expected.replace(expected.find(left) + left.size(), 1, "60");
+    EXPECT_EQ(File(), expected) << "the icons from before the delete, the place in the new area";
+    EXPECT_EQ(ShownTooltips(panel_), (std::vector<std::string>{"Tool 1", "Tool 2", "Tool 3"}));
+    EXPECT_EQ(WindowRect(tabs_[0]).left, 60);
+    ExpectGreyedUndo();
+}
+
+// A toggle is remembered like any change: a hand edit after it is never
+// overwritten, whichever change an undo would take back.
+TEST_F(Undo, AnUndoAfterAToggleAndAHandEditIsRefused) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    Delete(1);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTabMenu("Transparency"));
+    const std::string edited = File() + "\r\n# mine\r\n";
+    WriteFileText(ModuleSettings(), edited);
+    MessageBoxCatcher boxes;
+    ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+    EXPECT_EQ(File(), edited) << "nothing was written";
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "\"Transparency\" cannot be undone: the settings file has changed since. Nothing was written.");
+    ExpectGreyedUndo();
+}
+
 // A file saved again with exactly the bytes the last change left (an
 // editor's save without a change) still holds that change: Undo takes it
 // back. Choosing the size already checked writes nothing at all.
@@ -406,6 +554,146 @@ TEST_F(Undo, AFileSavedAgainWithTheSameBytesCanStillBeUndone) {
         EXPECT_EQ(ShownTooltips(panel_), (std::vector<std::string>{"Tool 1", "Tool 2", "Tool 3"}));
         Stop();
     }
+}
+
+// A hand's drag of a tab, through the system's input. The system's move runs
+// a loop of its own on the test's thread from the press until the release,
+// so the pointer is moved from a thread beside it, each step waiting until
+// the tab has followed. These hold the mouse, so they run alone.
+class UndoDrag : public Undo {
+protected:
+    void TearDown() override {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) Send(MOUSEEVENTF_LEFTUP);
+        if (GetAsyncKeyState(VK_CONTROL) & 0x8000) keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+        Undo::TearDown();
+    }
+
+    static void Send(DWORD flags, POINT to = {}) {
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        // The system takes the pixel that the normalised coordinate falls in,
+        // so each is rounded up to the pixel's first.
+        input.mi.dx = static_cast<LONG>((to.x * 65536LL + width - 1) / width);
+        input.mi.dy = static_cast<LONG>((to.y * 65536LL + height - 1) / height);
+        SendInput(1, &input, sizeof(input));
+    }
+
+    // Until the condition holds, for a thread that has no messages to run.
+    static bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
+        const DWORD start = GetTickCount();
+        while (!condition()) {
+            if (GetTickCount() - start >= timeoutMs) return condition();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        return true;
+    }
+
+    // The shelf's place in the file, read with every sharing allowed, so
+    // that the plugin's rewrite of the file never meets this read.
+    static std::string PlaceInFile(const std::string& path) {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return "(unreadable)";
+        std::string text(65536, '\0');
+        DWORD read = 0;
+        ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+        CloseHandle(file);
+        text.resize(read);
+        std::string place;
+        for (const char* key : {"tuckrack.shelf1.x: ", "tuckrack.shelf1.y: "}) {
+            const size_t at = text.find(key);
+            place += at == std::string::npos ? "(none) " : text.substr(at, text.find('\n', at) - at) + " ";
+        }
+        return place;
+    }
+
+    struct Drag {
+        DWORD mover = 0;   // the thread that runs the system's move
+        HWND tab = nullptr;
+        std::vector<POINT> path;
+        std::string settings;
+        // What the moving thread saw: the failure that stopped it, if any,
+        // and every place the file held during the move.
+        std::string failure;
+        std::vector<std::string> placesSaved;
+        bool done = false;
+    };
+
+    static DWORD WINAPI Move(void* data) {
+        Drag& drag = *static_cast<Drag*>(data);
+        Send(MOUSEEVENTF_LEFTDOWN);
+        GUITHREADINFO gui = {};
+        gui.cbSize = sizeof(gui);
+        if (!WaitFor([&] { return GetGUIThreadInfo(drag.mover, &gui) && (gui.flags & GUI_INMOVESIZE); }))
+            drag.failure = "the press started no move";
+        for (size_t n = 0; drag.failure.empty() && n < drag.path.size(); ++n) {
+            const RECT before = WindowRect(drag.tab);
+            Send(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, drag.path[n]);
+            if (!WaitFor([&] { return Rect(WindowRect(drag.tab)) != Rect(before); }))
+                drag.failure = "the tab did not follow step " + std::to_string(n);
+            const std::string place = PlaceInFile(drag.settings);
+            if (drag.placesSaved.empty() || drag.placesSaved.back() != place) drag.placesSaved.push_back(place);
+        }
+        Send(MOUSEEVENTF_LEFTUP);
+        if (!WaitFor([&] { return GetGUIThreadInfo(drag.mover, &gui) && !(gui.flags & GUI_INMOVESIZE); }) &&
+            drag.failure.empty())
+            drag.failure = "the release ended no move";
+        drag.done = true;
+        return 0;
+    }
+
+    // Presses Ctrl, drags the closed tab along the path and lets go.
+    void CtrlDrag(HWND tab, const std::vector<POINT>& path, Drag& drag) {
+        const RECT rect = WindowRect(tab);
+        SetCursorPos(rect.left + 5, rect.top + 5);
+        PumpPending();
+        ASSERT_NO_FATAL_FAILURE(PressControl(true));
+        drag.mover = GetCurrentThreadId();
+        drag.tab = tab;
+        drag.path = path;
+        drag.settings = ModuleSettings();
+        HANDLE thread = CreateThread(nullptr, 0, Move, &drag, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        const bool ended = PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 30000);
+        if (!ended) WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        ASSERT_TRUE(ended) << "the drag ended";
+        ASSERT_NO_FATAL_FAILURE(PressControl(false));
+        ASSERT_EQ(drag.failure, "");
+    }
+};
+
+// However often the tab saves its place while it is dragged, the drag is one
+// "Move Shelf", and its undo puts back the place from before it.
+TEST_F(UndoDrag, ACtrlDragIsOneMoveShelfHoweverOftenItSavesThePlace) {
+    WorkAreaScope area(kScreenAtZero);
+    // The window follows the pointer at every step, as most desktops show a drag.
+    BOOL fullDrag = FALSE;
+    SystemParametersInfoA(SPI_GETDRAGFULLWINDOWS, 0, &fullDrag, 0);
+    SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    Delete(0);
+    const std::string deleted = File();
+    ASSERT_NO_FATAL_FAILURE(ShowPanel(false));
+    const std::string shown = Shown(tabs_[0]);
+    Drag drag;
+    ASSERT_NO_FATAL_FAILURE(CtrlDrag(tabs_[0], {{40, 300}, {200, 400}, {400, 420}, {500, 590}}, drag));
+    SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, fullDrag, nullptr, 0);
+    EXPECT_GE(drag.placesSaved.size(), 3u) << "the place was saved at several steps of the move";
+    const RECT moved = WindowRect(tabs_[0]);
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.x:"), std::to_string(moved.left));
+    EXPECT_EQ(FileValue(ModuleSettings(), "tuckrack.shelf1.y:"), std::to_string(moved.top));
+    EXPECT_EQ(moved.bottom, 600) << "glued to the bottom edge";
+
+    EXPECT_EQ(UndoItem().label, "Undo Move Shelf");
+    MessageBoxCatcher boxes;
+    ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+    EXPECT_TRUE(boxes.Boxes().empty()) << "the undo was not refused";
+    EXPECT_EQ(File(), deleted) << "one undo puts back the place from before the drag";
+    EXPECT_EQ(Shown(tabs_[0]), shown) << "and the tab stands there again";
+    EXPECT_EQ(UndoItem().label, "Undo Delete Icon");
 }
 
 }  // namespace
