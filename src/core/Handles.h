@@ -47,15 +47,31 @@ private:
     HDC dc_;
 };
 
-// A kernel object handle, such as a started process or its first thread.
+// A kernel object handle: a file, an event, a started process or thread.
+// Both of the system's "no handle" values (null, INVALID_HANDLE_VALUE) hold
+// nothing.
 class KernelHandle {
 public:
     explicit KernelHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~KernelHandle() {
-        if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
+    ~KernelHandle() { Close(); }
     KernelHandle(const KernelHandle&) = delete;
     KernelHandle& operator=(const KernelHandle&) = delete;
+
+    bool Valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    // Closes what it holds and takes handle instead.
+    void Reset(HANDLE handle = nullptr) {
+        Close();
+        handle_ = handle;
+    }
+    // False when the system could not close it: for a file written through
+    // it, what was written may not have landed.
+    bool Close() {
+        if (!Valid()) return true;
+        const bool closed = CloseHandle(handle_) != FALSE;
+        handle_ = nullptr;
+        return closed;
+    }
 
 private:
     HANDLE handle_;

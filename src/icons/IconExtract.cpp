@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/Handles.h"
 #include "icons/IconImages.h"
 #include "icons/PngImage.h"
 
@@ -19,21 +20,6 @@ constexpr size_t kFileEntrySize = 16;   // ICONDIRENTRY
 constexpr size_t kGroupEntrySize = 14;  // GRPICONDIRENTRY
 constexpr WORD kIconKind = 1;
 constexpr size_t kGroupNameSize = 256;
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE file) : file_(file) {}
-    ~FileHandle() {
-        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE Get() const { return file_; }
-    bool Open() const { return file_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE file_;
-};
 
 class GdiBitmap {
 public:
@@ -133,9 +119,9 @@ PictureImage FromIconFile(PngDecoder& decoder, const std::vector<BYTE>& file, in
 // The whole file when it holds an icon directory; empty otherwise.
 std::vector<BYTE> ReadIconFile(const char* path) {
     std::vector<BYTE> bytes;
-    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    KernelHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Open()) return bytes;
+    if (!file.Valid()) return bytes;
     LARGE_INTEGER length = {};
     if (!GetFileSizeEx(file.Get(), &length) || length.QuadPart < static_cast<LONGLONG>(kDirectoryHeader) ||
         length.QuadPart > kLargestIconFile)

@@ -25,16 +25,15 @@ IconWorker::~IconWorker() {
 }
 
 bool IconWorker::Start(HWND notify, UINT message) {
-    if (thread_) return true;
+    if (thread_.Valid()) return true;
     notify_ = notify;
     message_ = message;
     stopping_ = false;
-    wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (!wake_) return false;
-    thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
-    if (!thread_) {
-        CloseHandle(wake_);
-        wake_ = nullptr;
+    wake_.Reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    if (!wake_.Valid()) return false;
+    thread_.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+    if (!thread_.Valid()) {
+        wake_.Close();
         return false;
     }
     return true;
@@ -45,7 +44,7 @@ void IconWorker::Submit(Job job) {
         Locked locked(lock_);
         jobs_.push_back(std::move(job));
     }
-    SetEvent(wake_);
+    SetEvent(wake_.Get());
 }
 
 bool IconWorker::Cancel(unsigned id) {
@@ -66,18 +65,16 @@ std::vector<IconWorker::Result> IconWorker::TakeResults() {
 }
 
 void IconWorker::Stop() {
-    if (thread_) {
+    if (thread_.Valid()) {
         {
             Locked locked(lock_);
             stopping_ = true;
         }
-        SetEvent(wake_);
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
-        thread_ = nullptr;
+        SetEvent(wake_.Get());
+        WaitForSingleObject(thread_.Get(), INFINITE);
+        thread_.Close();
     }
-    if (wake_) CloseHandle(wake_);
-    wake_ = nullptr;
+    wake_.Close();
     Locked locked(lock_);
     jobs_.clear();
     results_.clear();
@@ -99,7 +96,7 @@ bool IconWorker::NextJob(Job& job) {
                 return true;
             }
         }
-        WaitForSingleObject(wake_, INFINITE);
+        WaitForSingleObject(wake_.Get(), INFINITE);
     }
 }
 

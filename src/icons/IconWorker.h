@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Handles.h"
 #include "icons/IconExtract.h"
 
 class IconWorker {
@@ -34,7 +35,7 @@ public:
 
     // Starts the thread; message goes to notify each time results wait.
     bool Start(HWND notify, UINT message);
-    bool Running() const { return thread_ != nullptr; }
+    bool Running() const { return thread_.Valid(); }
     void Submit(Job job);
     // Takes a job back that the thread has not begun; false when it has.
     bool Cancel(unsigned id);
@@ -47,8 +48,8 @@ private:
     bool NextJob(Job& job);
 
     CRITICAL_SECTION lock_;
-    HANDLE wake_ = nullptr;
-    HANDLE thread_ = nullptr;
+    KernelHandle wake_;
+    KernelHandle thread_;
     HWND notify_ = nullptr;
     UINT message_ = 0;
     // Under lock_:

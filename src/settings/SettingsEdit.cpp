@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Handles.h"
 #include "core/HostApi.h"
 #include "core/Text.h"
 #include "settings/SettingsFile.h"
@@ -15,25 +16,6 @@ constexpr char kTemporaryPrefix[] = "trk";
 // are passed over this many times before the rewrite gives up.
 constexpr int kTemporaryAttempts = 100;
 
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    bool Close() {
-        if (!Valid()) return true;
-        bool closed = CloseHandle(handle_) != FALSE;
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE handle_;
-};
-
 void Report(unsigned long* error, DWORD code) {
     if (error) *error = code ? code : ERROR_GEN_FAILURE;
 }
@@ -42,7 +24,7 @@ void Report(unsigned long* error, DWORD code) {
 bool ReadWhole(const char* path, std::string& bytes, bool& missing, DWORD& code) {
     bytes.clear();
     missing = false;
-    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    KernelHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         code = GetLastError();
@@ -136,7 +118,7 @@ bool ReplaceSettingsFile(const char* path, const std::string& bytes, unsigned lo
     DWORD code = 0;
     bool written = false;
     {
-        FileHandle file(CreateTemporaryIn(folder, temporary, code));
+        KernelHandle file(CreateTemporaryIn(folder, temporary, code));
         if (!file.Valid()) {
             Report(error, code);
             return false;

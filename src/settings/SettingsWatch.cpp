@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "core/WindowClass.h"
+#include "settings/SettingsEdit.h"
 #include "settings/SettingsText.h"
 
 namespace {
@@ -11,18 +13,11 @@ namespace {
 constexpr UINT_PTR kCheckTimer = 1;
 
 // The whole file, read without keeping others from writing, renaming or
-// deleting it meanwhile: an editor saving it must never fail because of us.
+// deleting it meanwhile (the plugin's one reader): an editor saving it must
+// never fail because of us. A missing file is none to read here.
 bool ReadWholeFile(const char* path, std::string& content) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    content.clear();
-    char buffer[16384];
-    DWORD got = 0;
-    bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof(buffer), &got, nullptr) != FALSE) && got > 0) content.append(buffer, got);
-    CloseHandle(file);
-    return ok;
+    bool missing = false;
+    return ReadSettingsBytes(path, content, missing) && !missing;
 }
 
 }  // namespace
@@ -33,12 +28,7 @@ SettingsWatch::~SettingsWatch() { Stop(); }
 
 bool SettingsWatch::Start(HINSTANCE instance) {
     instance_ = instance;
-    WNDCLASSA watchClass = {};
-    watchClass.lpfnWndProc = ClassProc;
-    watchClass.cbWndExtra = sizeof(LONG);
-    watchClass.hInstance = instance;
-    watchClass.lpszClassName = kWatchClassName;
-    if (!RegisterClassA(&watchClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    if (RegisterRecordClass<SettingsWatch>(instance, kWatchClassName) != 0) return false;
 
     std::string content;
     FileStamp stamp = StampOfPath(path_);
@@ -57,7 +47,7 @@ void SettingsWatch::Stop() {
         DestroyWindow(window_);
         window_ = nullptr;
     }
-    if (instance_) UnregisterClassA(kWatchClassName, instance_);
+    if (instance_) UnregisterRecordClass(instance_, kWatchClassName);
     instance_ = nullptr;
     pending_ = false;
 }
@@ -197,18 +187,6 @@ void SettingsWatch::Apply(const FileStamp& stamp, std::string content) {
     known_ = beforeStamp;
     knownContent_ = std::move(before);
     heldOwnWrites_ = ownWritesBefore;
-}
-
-LRESULT CALLBACK SettingsWatch::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return TRUE;
-    }
-    auto* watch = reinterpret_cast<SettingsWatch*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    if (!watch) return DefWindowProcA(window, message, wParam, lParam);
-    return watch->WindowProc(window, message, wParam, lParam);
 }
 
 LRESULT SettingsWatch::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

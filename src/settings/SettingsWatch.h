@@ -66,7 +66,6 @@ public:
     // shelves show; null while it knows none of the file at the path.
     const std::string* KnownContent() const { return knownPath_ == path_ ? &knownContent_ : nullptr; }
 
-    static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
