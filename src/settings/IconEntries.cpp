@@ -17,13 +17,14 @@
 
 namespace {
 
-// The five keys of an icon, in the order they are read, moved and removed.
-const char* const kIconKeys[] = {kIconCommandKey, kIconParamsKey, kIconImageKey, kIconRolloverKey, kIconTooltipKey};
-constexpr int kCommand = 0;
-constexpr int kParams = 1;
-constexpr int kImage = 2;
-constexpr int kRollover = 3;
-constexpr int kTooltip = 4;
+// Where each key's text stands in an icon's texts.
+constexpr int kCommand = static_cast<int>(IconKeyName::Command);
+constexpr int kParams = static_cast<int>(IconKeyName::Params);
+constexpr int kImage = static_cast<int>(IconKeyName::Image);
+constexpr int kRollover = static_cast<int>(IconKeyName::Rollover);
+constexpr int kTooltip = static_cast<int>(IconKeyName::Tooltip);
+
+std::string KeyOf(int shelf, int icon, int key) { return IconKeyText(shelf, icon, static_cast<IconKeyName>(key)); }
 
 // A settings file this much older than the moment it is read cannot change
 // again within the same tick of its write time (100 ns units).
@@ -78,8 +79,8 @@ int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept
     for (int n = 1; n <= count; ++n) {
         // The host's text lives only until its next read: each is copied first.
         KeptIconList::Texts texts;
-        for (int key = 0; key < 5; ++key)
-            CopyText(texts.text[key], ReadString(path, KeyText(kIconKeys[key], shelf, n), ""));
+        for (int key = 0; key < kIconKeyCount; ++key)
+            CopyText(texts.text[key], ReadString(path, KeyOf(shelf, n, key).c_str(), ""));
         // An entry that cannot be had is left out; the count follows the list.
         if (list.Append(texts.text[0], texts.text[1], texts.text[2], texts.text[3], texts.text[4]))
             ++loaded;
@@ -135,7 +136,7 @@ bool CountIconsNow(const char* path, int shelf, int& count) {
 bool HasIconKey(const char* path, int shelf, int iconNumber) {
     // No value holds a line break, so this default tells a missing key.
     static const char kMissing[] = "\n";
-    return strcmp(ReadString(path, KeyText(kIconKeys[kCommand], shelf, iconNumber), kMissing), kMissing) != 0;
+    return strcmp(ReadString(path, KeyOf(shelf, iconNumber, kCommand).c_str(), kMissing), kMissing) != 0;
 }
 
 std::vector<IconTexts> ShelfIconTexts(const SettingsLines& lines, int shelf) {
@@ -247,7 +248,7 @@ bool WriteDroppedFile(const char* settings, int shelf, const char* path, int ico
     if (!CopyText(command, path)) return false;
     for (const char* c = command; *c; ++c)
         if (static_cast<unsigned char>(*c) < ' ') return false;
-    WriteString(settings, KeyText(kIconKeys[kCommand], shelf, iconNumber), command);
+    WriteString(settings, KeyOf(shelf, iconNumber, kCommand).c_str(), command);
     return true;
 }
 
@@ -277,8 +278,8 @@ bool ResolveShortcut(const char* path, ShortcutTexts& texts) {
 bool AddShortcutKeys(const char* settings, int shelf, const char* path, int iconNumber) {
     ShortcutTexts texts;
     if (!ResolveShortcut(path, texts)) return false;
-    WriteString(settings, KeyText(kIconKeys[kCommand], shelf, iconNumber), texts.target);
-    WriteString(settings, KeyText(kIconKeys[kParams], shelf, iconNumber), texts.arguments);
-    WriteString(settings, KeyText(kIconKeys[kTooltip], shelf, iconNumber), texts.description);
+    WriteString(settings, KeyOf(shelf, iconNumber, kCommand).c_str(), texts.target);
+    WriteString(settings, KeyOf(shelf, iconNumber, kParams).c_str(), texts.arguments);
+    WriteString(settings, KeyOf(shelf, iconNumber, kTooltip).c_str(), texts.description);
     return true;
 }

@@ -1,4 +1,4 @@
-// A shelf's icons: five keys each in the settings file, and the list an open
+// A shelf's icons: their keys in the settings file, and the list an open
 // panel loads from them. Every change goes to the file first; the list is
 // then loaded anew.
 #pragma once
@@ -20,7 +20,7 @@ int CountIcons(const char* settingsPath, int shelf);
 // to the next together with the file's size and write time then.
 struct KeptIconList {
     struct Texts {
-        char text[5][kPathSize];
+        char text[kIconKeyCount][kPathSize];
     };
     bool usable = false;
     FileStamp stamp;

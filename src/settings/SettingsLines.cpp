@@ -13,10 +13,6 @@
 
 namespace {
 
-const char* const kIconKeyNames[kIconKeyCount] = {"command", "params", "image", "rollover", "tooltip"};
-constexpr char kShelfPrefix[] = "tuckrack.shelf";
-constexpr char kIconPart[] = ".icon";
-
 // Letter case as the C locale knows it: only A to Z have another. Folded
 // here rather than by tolower, which asks the runtime's locale for every byte.
 char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -89,8 +85,9 @@ int CountNumberedKeys(const SettingsLines& lines, const std::function<std::strin
 }
 
 int CountIconCommands(const SettingsLines& lines, int shelf) {
-    static const char kCommandPart[] = ".command:";
-    const std::string prefix = kShelfPrefix + std::to_string(shelf) + kIconPart;
+    const std::string commandPart =
+        std::string(".") + kIconKeyNames[static_cast<int>(IconKeyName::Command)] + ":";
+    const std::string prefix = ShelfIconsPrefix(shelf);
     // The run can be no longer than the lines.
     std::vector<bool> present(lines.size() + 2, false);
     for (const std::string& line : lines) {
@@ -98,7 +95,7 @@ int CountIconCommands(const SettingsLines& lines, int shelf) {
         size_t at = prefix.size();
         int number = 0;
         if (!ReadKeyNumber(line, at, number) || static_cast<size_t>(number) > lines.size()) continue;
-        if (line.compare(at, sizeof(kCommandPart) - 1, kCommandPart) == 0) present[number] = true;
+        if (line.compare(at, commandPart.size(), commandPart) == 0) present[number] = true;
     }
     int count = 0;
     while (present[count + 1]) ++count;
@@ -447,8 +444,7 @@ bool SetKeyValue(SettingsLines& lines, const std::string& key, const std::string
 }
 
 bool SetShelfPosition(SettingsLines& lines, int shelf, int x, int y) {
-    const std::string shelfKey = kShelfPrefix + std::to_string(shelf);
-    const bool movedX = SetKeyValue(lines, shelfKey + ".x:", std::to_string(x));
-    const bool movedY = SetKeyValue(lines, shelfKey + ".y:", std::to_string(y));
+    const bool movedX = SetKeyValue(lines, std::string(KeyText(kShelfXKey, shelf)), std::to_string(x));
+    const bool movedY = SetKeyValue(lines, std::string(KeyText(kShelfYKey, shelf)), std::to_string(y));
     return movedX || movedY;
 }

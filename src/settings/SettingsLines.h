@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/SettingsKeys.h"
+
 // The file's lines in order. Each holds its bytes and its own line end ("\n"
 // or "\r\n"); only a last line may have none. 0x1A, NUL and a lone CR are
 // ordinary bytes, so joining the lines gives back the file byte for byte.
@@ -31,10 +33,6 @@ int CountIconCommands(const SettingsLines& lines, int shelf);
 // Removes every line for which holds(line) answers true; false when none did.
 bool RemoveLines(SettingsLines& lines, const std::function<bool(const std::string& line)>& holds);
 
-// The five keys of an icon, in the order they are read.
-enum class IconKeyName { Command, Params, Image, Rollover, Tooltip };
-constexpr int kIconKeyCount = 5;
-
 // The icon key a line begins with, matched as the host matches a key: without
 // regard to case, numbers written as the plugin writes them.
 struct IconKeyAt {
@@ -45,7 +43,7 @@ struct IconKeyAt {
 };
 bool ParseIconKey(const std::string& line, IconKeyAt& key);
 
-// The five texts of each icon 1 to count of the shelf, in key order, as the
+// The texts of each icon 1 to count of the shelf, in key order, as the
 // host reads them: the first line of each key, the value without the blanks
 // around it and its line end, and empty for a missing key.
 using IconTexts = std::vector<std::string>;

@@ -31,9 +31,7 @@ std::string LinesStartingWith(const std::string& content, const std::string& pre
 }
 
 std::string IconLinesOfShelf(const std::string& content, int shelf) {
-    char prefix[64];
-    snprintf(prefix, sizeof(prefix), kShelfIconsPrefix, shelf);
-    return LinesStartingWith(content, prefix);
+    return LinesStartingWith(content, ShelfIconsPrefix(shelf).c_str());
 }
 
 int CountShelvesIn(const std::string& content) {

@@ -9,7 +9,7 @@
 #include <cctype>
 #include <string>
 
-inline const char* const kIconKeyNames[] = {"command", "params", "image", "rollover", "tooltip"};
+#include "settings/SettingsKeys.h"
 
 inline std::string MakeIconKeyFile(FuzzedDataProvider& input, int lastShelf) {
     std::string bytes;

@@ -115,8 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(LinesStartingWith(text, linePrefix) == picked, "LinesStartingWith picked other lines");
     const int shelf = static_cast<int>(expected) - 1;
-    char prefix[64];
-    snprintf(prefix, sizeof(prefix), kShelfIconsPrefix, shelf);
-    FUZZ_CHECK(IconLinesOfShelf(text, shelf) == LinesStartingWith(text, prefix), "the icon lines of shelf %d", shelf);
+    FUZZ_CHECK(IconLinesOfShelf(text, shelf) == LinesStartingWith(text, ShelfIconsPrefix(shelf).c_str()), "the icon lines of shelf %d", shelf);
     return 0;
 }
