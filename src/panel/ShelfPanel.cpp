@@ -195,11 +195,10 @@ void ShelfPanel::LaunchIcon(int position) {
 // not yet shown has put it in the file.
 void ShelfPanel::DeleteIcon(int position) {
     const IconEntry* seen = position >= 0 && position < iconCount ? icons.At(position) : nullptr;
-    if (!seen || !PrepareChange()) return;
+    if (!seen || !SettingsFileWritable(plugin->settingsPath)) return;
     unsigned long error = 0;
     std::vector<IconTexts> shown;
-    const EditResult result = DeleteIconKeys(plugin->settingsPath, shelfNumber, position, iconCount,
-                                              plugin->journal, &error, &shown, seen);
+    const EditResult result = DeleteIconKeys(Document(), shelfNumber, position, iconCount, &error, &shown, seen);
     if (result == EditResult::Failed) {
         ShowErrorBox(*plugin, error);
         return;
@@ -316,9 +315,8 @@ void ShelfPanel::EditIcon(int position) {
 // landing on some other icon.
 bool ShelfPanel::WriteEdit(HWND dialog, int position, const IconTexts& shown, const std::vector<IconValue>& values) {
     OwnSettingsWrites own(plugin->settingsWatch);
-    PrepareChange();
     unsigned long error = 0;
-    switch (EditIconKeys(plugin->settingsPath, shelfNumber, position, values, plugin->journal, &error, &shown)) {
+    switch (EditIconKeys(Document(), shelfNumber, position, values, &error, &shown)) {
         case EditResult::Failed:
             ShowErrorBox(*plugin, error);
             return false;
@@ -787,8 +785,8 @@ void ShelfPanel::ShowChangedList() {
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
-bool ShelfPanel::PrepareChange() const {
+SettingsDocument ShelfPanel::Document() const {
     RECT tab = {};
     GetWindowRect(tabWindow, &tab);
-    return PrepareShelfChange(plugin->settingsPath, shelfNumber, tab.left, tab.top);
+    return DocumentOf(*plugin, shelfNumber, tab.left, tab.top);
 }

@@ -17,6 +17,7 @@
 #include "panel/Launch.h"
 #include "panel/PanelGeometry.h"
 #include "settings/IconEntries.h"
+#include "settings/SettingsDocument.h"
 #include "style/Style.h"
 
 struct PluginState;
@@ -63,8 +64,9 @@ public:
     void EditIcon(int position);
     bool EditorOpen() const { return editor_.IsOpen(); }
     void ShowEditor() const { editor_.BringForward(); }
-    // Before a change of the file: false when nothing may be written.
-    bool PrepareChange() const;
+    // The file as a change made from this panel changes it: with the
+    // journal, the watch, and the shelf's position for a file that lost it.
+    SettingsDocument Document() const;
     // The shelf's icons changed in the file by the plugin's own hand (files
     // dropped on the tab): the list is read again and shown at once.
     void ShowChangedList();

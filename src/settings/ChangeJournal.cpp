@@ -10,22 +10,6 @@ bool SamePath(const std::string& kept, const char* path) { return path && _stric
 
 }  // namespace
 
-ChangeJournal::Before ChangeJournal::Snapshot(const char* path) const {
-    Before before;
-    bool missing = false;
-    before.usable = ReadSettingsBytes(path, before.bytes, missing);
-    return before;
-}
-
-void ChangeJournal::Record(const char* path, const char* label, const Before& before) {
-    if (!before.usable || !path || !label) return;
-    std::string after;
-    bool missing = false;
-    if (!ReadSettingsBytes(path, after, missing)) return;
-    if (after == before.bytes) return;
-    Remember(path, label, before.bytes, std::move(after));
-}
-
 EditResult ChangeJournal::Rewrite(const char* path, const std::function<bool(SettingsLines& lines)>& edit,
                                   std::string& before, std::string& after, bool& kept, unsigned long* error) {
     kept = false;

@@ -48,18 +48,9 @@ class ChangeJournal {
 public:
     static constexpr size_t kDepth = 20;
 
-    // The file before a change that is more than one EditSettingsFile call
-    // (a drop writes through the host): take it first, record it after.
-    struct Before {
-        bool usable = false;  // false when the file could not be read
-        std::string bytes;    // empty for a missing file
-    };
-    Before Snapshot(const char* path) const;
-    // After such a change: remembers it under label when the file now holds
-    // something else than before.
-    void Record(const char* path, const char* label, const Before& before);
-
-    // EditSettingsFile, remembered under label when it wrote.
+    // EditSettingsFile, remembered under label when it wrote. The plugin
+    // changes its file through SettingsDocument::Change, which calls this
+    // and Correct.
     EditResult Edit(const char* path, const char* label, const std::function<bool(SettingsLines& lines)>& edit,
                     unsigned long* error = nullptr);
 

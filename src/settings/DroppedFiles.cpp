@@ -1,10 +1,12 @@
 #include "settings/DroppedFiles.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/PluginState.h"
 #include "settings/ChangeJournal.h"
 #include "settings/IconEntries.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsWatch.h"
+#include "settings/SettingsDocument.h"
 
 namespace {
 
@@ -52,35 +54,21 @@ private:
 
 }  // namespace
 
-// The files are numbered from the file as it is now, in drop order, one
-// past the last icon; between files the count is carried on rather than read
-// again, unless a file did not become the icon it was meant to be (refused,
-// a shortcut that does not resolve, a write that did not land) or icons
-// above a gap joined the run: then it is counted afresh. So no icon ever
-// lands above a hole.
+// The icons are taken first (a shortcut is resolved, a refused name
+// dropped), then added in one rewrite: one change for Undo. They are
+// numbered in the lines of that rewrite, so they follow the file as it is
+// now, and a file that adds nothing leaves no hole.
 bool AddDroppedFiles(PluginState& plugin, int shelf, int tabX, int tabY, HDROP drop) {
     DropScope finish(drop);
-    OwnSettingsWrites own(plugin.settingsWatch);
     const UINT count = DragQueryFileW(drop, kFileCount, nullptr, 0);
-    const char* settings = plugin.settingsPath;
-    // The host writes key by key, so the change is taken as a whole from
-    // the bytes before and after it.
-    ChangeJournal::Before before;
-    if (plugin.journal) before = plugin.journal->Snapshot(settings);
-    int icons = 0;
-    // A file that cannot be read now, or a folder in its place, takes no drop.
-    if (count == 0 || !PrepareShelfChange(settings, shelf, tabX, tabY) || !CountIconsNow(settings, shelf, icons))
-        return false;
+    if (count == 0) return false;
+    std::vector<NewIcon> icons;
     for (UINT file = 0; file < count; ++file) {
         char path[kPathSize];
-        if (!DroppedPath(drop, file, path)) continue;
-        const int number = icons + 1;
-        if (WriteDroppedFile(settings, shelf, path, number) && HasIconKey(settings, shelf, number) &&
-            !HasIconKey(settings, shelf, number + 1))
-            icons = number;
-        else if (!CountIconsNow(settings, shelf, icons))
-            break;
+        NewIcon icon;
+        if (DroppedPath(drop, file, path) && DroppedIcon(path, icon)) icons.push_back(std::move(icon));
     }
-    if (plugin.journal) plugin.journal->Record(settings, change_label::kDrop, before);
-    return true;
+    const LinesEdit add = [shelf, &icons](SettingsLines& lines) { return AddIconLines(lines, shelf, icons); };
+    // A file that cannot be read now, or a folder in its place, takes no drop.
+    return DocumentOf(plugin, shelf, tabX, tabY).Change(change_label::kDrop, add) != EditResult::Failed;
 }

@@ -11,7 +11,7 @@ struct PluginState;
 
 // Adds the dropped files to the end of the shelf's icons, in drop order, and
 // finishes the drop. tabX and tabY are where the shelf's tab stands, written
-// first when the file lost the shelf's position. The whole drop is one
-// change for Undo. True when the drop was taken, so the shelf's icons may
+// too when the file lost the shelf's position. The whole drop is one
+// rewrite and one change for Undo. True when the drop was taken, so the shelf's icons may
 // have changed; false when the file could take none and nothing was written.
 bool AddDroppedFiles(PluginState& plugin, int shelf, int tabX, int tabY, HDROP drop);

@@ -10,10 +10,10 @@
 #include "core/Handles.h"
 #include "core/PluginState.h"
 #include "settings/ChangeJournal.h"
+#include "settings/SettingsDocument.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsLines.h"
-#include "settings/SettingsScan.h"
 
 namespace {
 
@@ -23,8 +23,6 @@ constexpr int kParams = static_cast<int>(IconKeyName::Params);
 constexpr int kImage = static_cast<int>(IconKeyName::Image);
 constexpr int kRollover = static_cast<int>(IconKeyName::Rollover);
 constexpr int kTooltip = static_cast<int>(IconKeyName::Tooltip);
-
-std::string KeyOf(int shelf, int icon, int key) { return IconKeyText(shelf, icon, static_cast<IconKeyName>(key)); }
 
 // A settings file this much older than the moment it is read cannot change
 // again within the same tick of its write time (100 ns units).
@@ -63,24 +61,25 @@ int CountIcons(const char* settingsPath, int shelf) {
     return CountNumberedKeys(settingsPath, CommandKeys(shelf));
 }
 
+// One read of the file gives both the texts and, for a file that has not
+// settled yet, the bytes they belong to.
 int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept) {
     const FileStamp stamp = kept ? StampOfPath(path) : FileStamp();
-    bool bytesRead = false;
+    std::string bytes;
+    bool missing = false;
+    const bool read = ReadSettingsBytes(path, bytes, missing) && !missing;
+    const std::vector<IconTexts> icons = ShelfIconTexts(SplitLines(bytes), shelf);
     if (kept) {
         kept->usable = false;
         kept->entries.clear();
         kept->bytes.clear();
-        bytesRead = stamp.found && ReadFileBytes(path, kept->bytes);
     }
-    int count = CountIcons(path, shelf);
     list.Clear();
     int loaded = 0;
     bool whole = true;
-    for (int n = 1; n <= count; ++n) {
-        // The host's text lives only until its next read: each is copied first.
+    for (const IconTexts& icon : icons) {
         KeptIconList::Texts texts;
-        for (int key = 0; key < kIconKeyCount; ++key)
-            CopyText(texts.text[key], ReadString(path, KeyOf(shelf, n, key).c_str(), ""));
+        for (int key = 0; key < kIconKeyCount; ++key) CopyText(texts.text[key], icon[key].c_str());
         // An entry that cannot be had is left out; the count follows the list.
         if (list.Append(texts.text[0], texts.text[1], texts.text[2], texts.text[3], texts.text[4]))
             ++loaded;
@@ -88,17 +87,10 @@ int LoadIconList(const char* path, int shelf, IconList& list, KeptIconList* kept
             whole = false;
         if (kept) kept->entries.push_back(texts);
     }
-    if (kept && whole && stamp.found) {
+    if (kept && whole && stamp.found && read) {
         kept->settled = Settled(stamp);
-        if (kept->settled) {
-            kept->usable = true;
-            kept->bytes.clear();
-        } else if (bytesRead) {
-            // The texts belong to these bytes only if the file held them
-            // before and after the reads.
-            std::string after;
-            kept->usable = ReadFileBytes(path, after) && after == kept->bytes && StampOfPath(path) == stamp;
-        }
+        kept->usable = true;
+        if (!kept->settled) kept->bytes = std::move(bytes);
         kept->stamp = stamp;
     }
     return loaded;
@@ -109,7 +101,9 @@ int OpenIconList(const char* path, int shelf, IconList& list, KeptIconList* kept
     if (StampOfPath(path) != kept->stamp) return LoadIconList(path, shelf, list, kept);
     if (!kept->settled) {
         std::string bytes;
-        if (!ReadFileBytes(path, bytes) || bytes != kept->bytes) return LoadIconList(path, shelf, list, kept);
+        bool missing = false;
+        if (!ReadSettingsBytes(path, bytes, missing) || missing || bytes != kept->bytes)
+            return LoadIconList(path, shelf, list, kept);
         if (Settled(kept->stamp)) {
             kept->settled = true;
             kept->bytes.clear();
@@ -127,16 +121,10 @@ bool CountIconsNow(const char* path, int shelf, int& count) {
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes)) return false;
-    count = CountIconCommands(SplitLines(bytes), shelf);
+    SettingsLines lines;
+    if (!ReadSettingsLines(path, lines)) return false;
+    count = CountIconCommands(lines, shelf);
     return true;
-}
-
-bool HasIconKey(const char* path, int shelf, int iconNumber) {
-    // No value holds a line break, so this default tells a missing key.
-    static const char kMissing[] = "\n";
-    return strcmp(ReadString(path, KeyOf(shelf, iconNumber, kCommand).c_str(), kMissing), kMissing) != 0;
 }
 
 std::vector<IconTexts> ShelfIconTexts(const SettingsLines& lines, int shelf) {
@@ -145,9 +133,9 @@ std::vector<IconTexts> ShelfIconTexts(const SettingsLines& lines, int shelf) {
 }
 
 int LoadIconListFromFile(const char* path, int shelf, IconList& list) {
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes)) return LoadIconList(path, shelf, list);
-    return LoadIconListFromLines(SplitLines(bytes), shelf, list);
+    SettingsLines lines;
+    if (!ReadSettingsLines(path, lines)) return LoadIconList(path, shelf, list);
+    return LoadIconListFromLines(lines, shelf, list);
 }
 
 int LoadIconListFromLines(const SettingsLines& lines, int shelf, IconList& list) {
@@ -185,20 +173,22 @@ int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vec
 // One rewrite of the file: the deleted icon's lines go and the icons
 // behind it are renumbered in place. The icons are counted in the same lines
 // that are edited, so the renumbering follows the file as it is now.
-EditResult DeleteIconKeys(const char* path, int shelf, int position, int iconCount, ChangeJournal* journal,
+EditResult DeleteIconKeys(const SettingsDocument& document, int shelf, int position, int iconCount,
                           unsigned long* error, std::vector<IconTexts>* shown, const IconEntry* seen) {
     if (position < 0 || position >= iconCount) return EditResult::Unchanged;
-    auto edit = [shelf, position, shown, seen](SettingsLines& lines) {
+    bool deletedOne = false;
+    auto edit = [shelf, position, shown, seen, &deletedOne](SettingsLines& lines) {
         int last = CountIconCommands(lines, shelf);
         const int deleted = seen ? FindIconAgain(lines, shelf, last, position + 1,
                                                  [seen](const IconTexts& texts) { return ShowsAs(texts, *seen); })
                                  : position + 1;
         if (!DeleteIconLines(lines, shelf, deleted, last)) return false;
         if (shown) *shown = ShelfIconTexts(lines, shelf);
+        deletedOne = true;
         return true;
     };
-    if (journal) return journal->Edit(path, change_label::kDeleteIcon, edit, error);
-    return EditSettingsFile(path, edit, error);
+    const EditResult result = document.Change(change_label::kDeleteIcon, edit, error);
+    return result == EditResult::Written && !deletedOne ? EditResult::Unchanged : result;
 }
 
 std::function<bool(SettingsLines& lines)> MoveIconEdit(int shelf, int from, int to) {
@@ -215,9 +205,8 @@ std::function<bool(SettingsLines& lines)> MoveIconToShelfEdit(int shelf, int fro
 }
 
 bool ReadIconKeys(const char* path, int shelf, int position, IconTexts& texts) {
-    std::string bytes;
-    if (position < 0 || !ReadFileBytes(path, bytes)) return false;
-    const SettingsLines lines = SplitLines(bytes);
+    SettingsLines lines;
+    if (position < 0 || !ReadSettingsLines(path, lines)) return false;
     const int count = CountIconCommands(lines, shelf);
     if (position >= count) return false;
     texts = ReadIconTexts(lines, shelf, position + 1)[position];
@@ -226,29 +215,38 @@ bool ReadIconKeys(const char* path, int shelf, int position, IconTexts& texts) {
 
 // The icon is looked for in the lines being edited, so an edit never lands
 // on a number the file no longer counts as an icon.
-EditResult EditIconKeys(const char* path, int shelf, int position, const std::vector<IconValue>& values,
-                        ChangeJournal* journal, unsigned long* error, const IconTexts* expected) {
+EditResult EditIconKeys(const SettingsDocument& document, int shelf, int position,
+                        const std::vector<IconValue>& values, unsigned long* error, const IconTexts* expected) {
     if (position < 0) return EditResult::Unchanged;
-    auto edit = [shelf, position, &values, expected](SettingsLines& lines) {
+    bool edited = false;
+    auto edit = [shelf, position, &values, expected, &edited](SettingsLines& lines) {
         int count = CountIconCommands(lines, shelf);
         if (position >= count) return false;
         if (expected && ReadIconTexts(lines, shelf, position + 1)[position] != *expected) return false;
-        return SetIconValues(lines, shelf, position + 1, values);
+        return edited = SetIconValues(lines, shelf, position + 1, values);
     };
-    if (journal) return journal->Edit(path, change_label::kEditIcon, edit, error);
-    return EditSettingsFile(path, edit, error);
+    const EditResult result = document.Change(change_label::kEditIcon, edit, error);
+    return result == EditResult::Written && !edited ? EditResult::Unchanged : result;
 }
 
-bool WriteDroppedFile(const char* settings, int shelf, const char* path, int iconNumber) {
+bool DroppedIcon(const char* path, NewIcon& icon) {
+    icon.clear();
     if (!path) return false;
     const char* dot = strrchr(path, '.');
-    if (dot && _stricmp(dot, ".lnk") == 0) return AddShortcutKeys(settings, shelf, path, iconNumber);
+    if (dot && _stricmp(dot, ".lnk") == 0) {
+        ShortcutTexts texts;
+        if (!ResolveShortcut(path, texts)) return false;
+        icon = {{IconKeyName::Command, texts.target},
+                {IconKeyName::Params, texts.arguments},
+                {IconKeyName::Tooltip, texts.description}};
+        return true;
+    }
     // A path that does not fit, or that would break its line, is no command.
     char command[kPathSize];
     if (!CopyText(command, path)) return false;
     for (const char* c = command; *c; ++c)
         if (static_cast<unsigned char>(*c) < ' ') return false;
-    WriteString(settings, KeyOf(shelf, iconNumber, kCommand).c_str(), command);
+    icon = {{IconKeyName::Command, command}};
     return true;
 }
 
@@ -272,14 +270,5 @@ bool ResolveShortcut(const char* path, ShortcutTexts& texts) {
         text[kPathSize - 1] = '\0';
         KeepOnOneLine(text);
     }
-    return true;
-}
-
-bool AddShortcutKeys(const char* settings, int shelf, const char* path, int iconNumber) {
-    ShortcutTexts texts;
-    if (!ResolveShortcut(path, texts)) return false;
-    WriteString(settings, KeyOf(shelf, iconNumber, kCommand).c_str(), texts.target);
-    WriteString(settings, KeyOf(shelf, iconNumber, kParams).c_str(), texts.arguments);
-    WriteString(settings, KeyOf(shelf, iconNumber, kTooltip).c_str(), texts.description);
     return true;
 }

@@ -11,7 +11,7 @@
 #include "settings/SettingsEdit.h"
 #include "settings/SettingsLines.h"
 
-class ChangeJournal;
+struct SettingsDocument;
 
 // Each takes the settings file and the shelf number; icon numbers count
 // from 1, positions from 0.
@@ -39,8 +39,6 @@ int OpenIconList(const char* settingsPath, int shelf, IconList& list, KeptIconLi
 // The icons counted from the file as it is now; a missing file holds none.
 // False when the file is there but cannot be read, or is a folder.
 bool CountIconsNow(const char* settingsPath, int shelf, int& count);
-// Whether the file holds the command key of that icon, as the host reads it.
-bool HasIconKey(const char* settingsPath, int shelf, int iconNumber);
 // The list read from the file in one pass with the host's rules for keys and
 // values: after the plugin's own change, instead of a host read per key.
 // Falls back to LoadIconList when the file cannot be read.
@@ -59,11 +57,13 @@ int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vec
 // icon behind it one number down, in one rewrite of the file, counting the
 // icons in the file as it is now; on failure the file is as it was. When it
 // wrote, shown (if given) holds the shelf's icons as the file now holds them.
-// With a journal, the rewrite is remembered there as a "Delete Icon" for undo.
+// The rewrite goes through the document, remembered as a "Delete Icon" by
+// its journal when it has one; the shelf position it may write too does not
+// make a delete of it (Unchanged still means no icon was deleted).
 // Given seen, the entry a panel showed at position, the icon deleted is the
 // one the file now holds as that entry (FindIconAgain): Unchanged then means
 // that the file no longer holds it, or holds it more than once elsewhere.
-EditResult DeleteIconKeys(const char* settingsPath, int shelf, int position, int iconCount, ChangeJournal* journal,
+EditResult DeleteIconKeys(const SettingsDocument& document, int shelf, int position, int iconCount,
                           unsigned long* error = nullptr, std::vector<IconTexts>* shown = nullptr,
                           const IconEntry* seen = nullptr);
 // The edits of a move, for one rewrite of the file (ChangeJournal::Edit).
@@ -77,17 +77,19 @@ std::function<bool(SettingsLines& lines)> MoveIconToShelfEdit(int shelf, int fro
 // makes of it. False when the file cannot be read or holds no such icon.
 bool ReadIconKeys(const char* settingsPath, int shelf, int position, IconTexts& texts);
 // Gives the icon at position the values, in one rewrite of the file that
-// changes only their lines (SetIconValues), remembered by the journal as
-// "Edit Icon" when there is one. Unchanged when the file holds no such icon
+// changes only their lines (SetIconValues), remembered by the document's
+// journal as "Edit Icon" when it has one. Unchanged when the file holds no such icon
 // now, or already holds the values, or, given expected, the icon there now
 // holds other texts than those (it changed or moved since they were read);
 // on failure the file is as it was.
-EditResult EditIconKeys(const char* settingsPath, int shelf, int position, const std::vector<IconValue>& values,
-                        ChangeJournal* journal, unsigned long* error = nullptr, const IconTexts* expected = nullptr);
-// A dropped file becomes icon iconNumber; a shortcut gives its target,
-// arguments and description. Both answer whether they wrote the keys.
-bool WriteDroppedFile(const char* settingsPath, int shelf, const char* path, int iconNumber);
-bool AddShortcutKeys(const char* settingsPath, int shelf, const char* path, int iconNumber);
+EditResult EditIconKeys(const SettingsDocument& document, int shelf, int position,
+                        const std::vector<IconValue>& values, unsigned long* error = nullptr,
+                        const IconTexts* expected = nullptr);
+// The icon a dropped file becomes: its path as the command, or for a
+// shortcut its target, arguments and description. False for a path that
+// does not fit or would break its line, and a shortcut that cannot be read:
+// such a file adds nothing.
+bool DroppedIcon(const char* path, NewIcon& icon);
 // A shortcut's target, arguments and description, each on one line; false
 // when the file is no shortcut that can be read.
 struct ShortcutTexts {

@@ -5,9 +5,7 @@
 #include <algorithm>
 
 #include "core/Handles.h"
-#include "core/HostApi.h"
 #include "core/Text.h"
-#include "settings/SettingsFile.h"
 
 namespace {
 
@@ -100,6 +98,19 @@ bool ReadSettingsBytes(const char* path, std::string& bytes, bool& missing, unsi
     return false;
 }
 
+bool ReadSettingsLines(const char* path, SettingsLines& lines) {
+    std::string bytes;
+    bool missing = false;
+    if (!ReadSettingsBytes(path, bytes, missing)) return false;
+    lines = SplitLines(bytes);
+    return true;
+}
+
+int CountNumberedKeys(const char* path, const std::function<std::string(int)>& keyOf) {
+    SettingsLines lines;
+    return ReadSettingsLines(path, lines) ? CountNumberedKeys(lines, keyOf) : 0;
+}
+
 bool ReplaceSettingsFile(const char* path, const std::string& bytes, unsigned long* error) {
     if (!path || !*path) {
         Report(error, ERROR_INVALID_NAME);
@@ -153,21 +164,4 @@ EditResult EditSettingsFile(const char* path, const std::function<bool(SettingsL
     SettingsLines lines = SplitLines(bytes);
     if (!edit(lines)) return EditResult::Unchanged;
     return ReplaceSettingsFile(path, JoinLines(lines), error) ? EditResult::Written : EditResult::Failed;
-}
-
-bool RemoveSettingsLines(const char* path, const char* text) {
-    if (!path || !*path || !text) return false;
-    auto holds = [text](const std::string& line) {
-        // The host's test sees a line up to its first NUL: each stretch
-        // between NULs is tested on its own.
-        for (size_t start = 0; start <= line.size();) {
-            if (IsInString(line.c_str() + start, text)) return true;
-            size_t zero = line.find('\0', start);
-            if (zero == std::string::npos) break;
-            start = zero + 1;
-        }
-        return false;
-    };
-    return EditSettingsFile(path, [&](SettingsLines& lines) { return RemoveLines(lines, holds); }) !=
-           EditResult::Failed;
 }

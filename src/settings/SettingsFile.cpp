@@ -1,8 +1,9 @@
 #include "settings/SettingsFile.h"
 
 #include "core/PluginState.h"
+#include "settings/SettingsDocument.h"
+#include "settings/SettingsEdit.h"
 #include "settings/SettingsKeys.h"
-#include "settings/SettingsScan.h"
 
 namespace {
 
@@ -52,16 +53,23 @@ void WriteDefaultSettings(PluginState& plugin) {
         plugin.settingsPath[0] = '\0';
         return;
     }
-    const char* path = plugin.settingsPath;
-    WriteInt(path, kAlphaKey, kDefaultAlpha);
-    WriteBool(path, kToggleKey, true);
-    WriteBool(path, kBorderKey, true);
-    WriteBool(path, kDoubleClickKey, false);
-    WriteInt(path, KeyText(kShelfXKey, 1), 0);
-    WriteInt(path, KeyText(kShelfYKey, 1), 0);
-    WriteBool(path, KeyText(kShelfTransparentKey, 1), false);
-    WriteBool(path, KeyText(kShelfAlwaysOnTopKey, 1), true);
-    WriteBool(path, KeyText(kShelfGlueWindowKey, 1), true);
+    // Made before the shelves and the journal: the file a start begins from
+    // is no change of the user's to take back.
+    SettingsDocument document;
+    document.path = plugin.settingsPath;
+    document.Change(nullptr, [](SettingsLines& lines) {
+        const auto set = [&lines](const char* key, const std::string& value) { SetKeyValue(lines, key, value); };
+        set(kAlphaKey, std::to_string(kDefaultAlpha));
+        set(kToggleKey, BoolText(true));
+        set(kBorderKey, BoolText(true));
+        set(kDoubleClickKey, BoolText(false));
+        set(KeyText(kShelfXKey, 1), "0");
+        set(KeyText(kShelfYKey, 1), "0");
+        set(KeyText(kShelfTransparentKey, 1), BoolText(false));
+        set(KeyText(kShelfAlwaysOnTopKey, 1), BoolText(true));
+        set(KeyText(kShelfGlueWindowKey, 1), BoolText(true));
+        return true;
+    });
 }
 
 GlobalSettings ReadGlobalSettingsFrom(const char* path) {
@@ -88,6 +96,11 @@ int CountShelves(PluginState& plugin) {
     return CountNumberedKeys(plugin.settingsPath, [](int n) { return std::string(KeyText(kShelfXKey, n)); });
 }
 
+// Asked of the host, not of the plugin's own reader: a reload goes on to
+// read every setting through the host, so what counts there is whether the
+// host can read the file (a program may hold it open in a way that keeps the
+// host out, not the plugin), and the host answers from what it last read of
+// an unchanged file that cannot be opened just now.
 bool ShelfPositionMissing(const char* path, int shelf) {
     // No value holds a line break, so this default tells a missing key.
     static const char kMissing[] = "\n";
@@ -98,15 +111,6 @@ bool SettingsFileWritable(const char* path) {
     if (!path || !*path) return false;
     DWORD attributes = GetFileAttributesA(path);
     return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool PrepareShelfChange(const char* path, int shelf, int x, int y) {
-    if (!SettingsFileWritable(path)) return false;
-    if (ShelfPositionMissing(path, shelf)) {
-        WriteInt(path, KeyText(kShelfXKey, shelf), x);
-        WriteInt(path, KeyText(kShelfYKey, shelf), y);
-    }
-    return true;
 }
 
 ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf) {
@@ -120,4 +124,25 @@ ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf) {
     settings.tooltip = ReadBool(path, KeyText(kShelfTooltipKey, shelf), true);
     if (!IsIconSize(settings.iconSize)) settings.iconSize = kDefaultIconSize;
     return settings;
+}
+
+// No journal: the host's own removal of lines is no change made from the
+// shelves.
+bool RemoveSettingsLines(const char* path, const char* text) {
+    if (!path || !*path || !text) return false;
+    auto holds = [text](const std::string& line) {
+        // The host's test sees a line up to its first NUL: each stretch
+        // between NULs is tested on its own.
+        for (size_t start = 0; start <= line.size();) {
+            if (IsInString(line.c_str() + start, text)) return true;
+            size_t zero = line.find('\0', start);
+            if (zero == std::string::npos) break;
+            start = zero + 1;
+        }
+        return false;
+    };
+    SettingsDocument document;
+    document.path = path;
+    return document.Change(nullptr, [&](SettingsLines& lines) { return RemoveLines(lines, holds); }) !=
+           EditResult::Failed;
 }

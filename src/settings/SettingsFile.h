@@ -40,12 +40,8 @@ ShelfSettings ReadShelfSettingsFrom(const char* path, int shelf);
 // False when the path is no file to write: none is known, or a folder took
 // its place. Nothing may be written then.
 bool SettingsFileWritable(const char* path);
-// Before the plugin changes the file: false when the path is no file to
-// write, and nothing may be written. Otherwise, when the shelf's own position
-// key is gone (the file was deleted or emptied while running), its x and y
-// are written first, so that the next start shows the shelf that was changed.
-bool PrepareShelfChange(const char* path, int shelf, int x, int y);
-// Whether PrepareShelfChange would write the shelf's position.
+// Whether the host reads no position of the shelf from the file: a change
+// made from it would write its position too (SettingsDocument).
 bool ShelfPositionMissing(const char* path, int shelf);
 
 // Rewrites the file without every line in which text occurs, every other

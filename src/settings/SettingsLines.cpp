@@ -333,6 +333,15 @@ bool SetIconValues(SettingsLines& lines, int shelf, int icon, const std::vector<
     return changed;
 }
 
+bool AddIconLines(SettingsLines& lines, int shelf, const std::vector<NewIcon>& icons) {
+    bool changed = false;
+    for (const NewIcon& icon : icons) {
+        const int number = CountIconCommands(lines, shelf) + 1;
+        for (const IconValue& key : icon) changed |= SetKeyValue(lines, IconKeyText(shelf, number, key.name), key.value);
+    }
+    return changed;
+}
+
 int ShelfOfLine(const std::string& line) {
     if (!EqualIgnoringCase(line, 0, kShelfPrefix)) return 0;
     size_t at = sizeof(kShelfPrefix) - 1;
@@ -447,4 +456,12 @@ bool SetShelfPosition(SettingsLines& lines, int shelf, int x, int y) {
     const bool movedX = SetKeyValue(lines, std::string(KeyText(kShelfXKey, shelf)), std::to_string(x));
     const bool movedY = SetKeyValue(lines, std::string(KeyText(kShelfYKey, shelf)), std::to_string(y));
     return movedX || movedY;
+}
+
+LinesEdit KeepingShelfPlace(int shelf, int x, int y, LinesEdit edit) {
+    return [shelf, x, y, edit = std::move(edit)](SettingsLines& lines) {
+        const bool placed = !HasKey(lines, std::string(KeyText(kShelfXKey, shelf))) && SetShelfPosition(lines, shelf, x, y);
+        const bool edited = edit(lines);
+        return placed || edited;
+    };
 }

@@ -3,8 +3,8 @@
 // without windows.h, so it builds and runs anywhere.
 //
 // An edit is a function that changes a SettingsLines and answers whether it
-// changed anything; EditSettingsFile (SettingsEdit.h) reads the file, runs
-// the edit and replaces the file with the result in one step.
+// changed anything (a LinesEdit); SettingsDocument::Change applies one to
+// the file in one rewrite.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,10 @@
 // or "\r\n"); only a last line may have none. 0x1A, NUL and a lone CR are
 // ordinary bytes, so joining the lines gives back the file byte for byte.
 using SettingsLines = std::vector<std::string>;
+
+// A change of the file as a function of its lines: it edits them in place
+// and answers whether it changed anything.
+using LinesEdit = std::function<bool(SettingsLines& lines)>;
 
 SettingsLines SplitLines(const std::string& bytes);
 std::string JoinLines(const SettingsLines& lines);
@@ -97,6 +101,16 @@ struct IconValue {
 // False when nothing changed, also when the icon has no command line.
 bool SetIconValues(SettingsLines& lines, int shelf, int icon, const std::vector<IconValue>& values);
 
+// The keys of a new icon and their values, in the order they are written.
+using NewIcon = std::vector<IconValue>;
+
+// Adds the icons after the shelf's last, in order. Each is numbered from the
+// lines as they are when it comes (one past CountIconCommands), so no icon
+// lands above a hole, and icons that a new one joins to the run (they stood
+// past a gap) come before the next. Each key is set as SetKeyValue sets it.
+// False when nothing changed (no icons).
+bool AddIconLines(SettingsLines& lines, int shelf, const std::vector<NewIcon>& icons);
+
 // The shelf a line's key belongs to: the line begins with
 // "tuckrack.shelf<number>." in any letter case, the number written as the
 // plugin writes it. 0 for any other line.
@@ -149,3 +163,9 @@ bool SetKeyValue(SettingsLines& lines, const std::string& key, const std::string
 // Gives the shelf's x and y keys these values, each as SetKeyValue does.
 // False when the lines held those values already.
 bool SetShelfPosition(SettingsLines& lines, int shelf, int x, int y);
+
+// The edit of a change made from a shelf: when the lines hold no x key of
+// the shelf (the file was deleted or emptied while running), its x and y are
+// given first, in the same rewrite, so that the next start shows the shelf
+// that was changed. True when either changed something.
+LinesEdit KeepingShelfPlace(int shelf, int x, int y, LinesEdit edit);

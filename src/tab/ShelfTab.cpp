@@ -9,6 +9,7 @@
 #include "panel/ShelfPanel.h"
 #include "settings/ChangeJournal.h"
 #include "settings/DroppedFiles.h"
+#include "settings/SettingsDocument.h"
 #include "settings/SettingsEdit.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -354,25 +355,13 @@ void ShelfTab::TakeDrop(HDROP drop) {
     if (panel) panel->ShowChangedList();
 }
 
-bool ShelfTab::PrepareChange() const { return PrepareShelfChange(plugin->settingsPath, shelfNumber, x, y); }
+SettingsDocument ShelfTab::Document() const { return DocumentOf(*plugin, shelfNumber, x, y); }
 
 bool ShelfTab::ChangeSettings(const char* label, const std::function<bool(SettingsLines& lines)>& edit) const {
     const char* path = plugin->settingsPath;
     if (!SettingsFileWritable(path)) return false;
-    OwnSettingsWrites own(plugin->settingsWatch);
-    const std::string positionKey(KeyText(kShelfXKey, shelfNumber));
-    const int shelf = shelfNumber, placeX = x, placeY = y;
-    // As PrepareChange does, in the same rewrite: the next start shows the
-    // shelf that was changed.
-    const auto change = [&](SettingsLines& lines) {
-        const bool placed = !HasKey(lines, positionKey) && SetShelfPosition(lines, shelf, placeX, placeY);
-        return edit(lines) || placed;
-    };
-    ChangeJournal* journal = plugin->journal;
     unsigned long error = 0;
-    const EditResult result = !journal ? EditSettingsFile(path, change, &error)
-                              : label  ? journal->Edit(path, label, change, &error)
-                                       : journal->Correct(path, change, &error);
+    const EditResult result = Document().Change(label, edit, &error);
     if (result == EditResult::Failed) ShowErrorBox(*plugin, error);
     return result != EditResult::Failed;
 }

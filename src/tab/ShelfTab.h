@@ -11,6 +11,7 @@
 #include "core/Monitors.h"
 #include "core/Text.h"
 #include "settings/IconEntries.h"
+#include "settings/SettingsDocument.h"
 #include "settings/SettingsLines.h"
 #include "tab/TabGeometry.h"
 
@@ -38,9 +39,10 @@ public:
     int Create(PluginState& plugin, StyleRecord& style);
     void Destroy();
     void OpenPanel();
-    // Before a change of the settings file: false when nothing may be
-    // written; writes the shelf's position first when the file lost it.
-    bool PrepareChange() const;
+    // The settings file as a change made from this shelf changes it: with
+    // the journal, the watch, and the shelf's position for a file that lost
+    // it.
+    SettingsDocument Document() const;
     // A change of the settings made from this shelf (a toggle, a size, a
     // moved tab): the edit runs on the file as it is now, after the shelf's
     // own position keys when the file lost them, and replaces the file in one

@@ -6,6 +6,7 @@
 #include "core/PrivateMessages.h"
 #include "settings/ChangeJournal.h"
 #include "settings/IconEntries.h"
+#include "settings/SettingsDocument.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsWatch.h"
@@ -282,8 +283,7 @@ struct TabCommands {
     static EditResult EditIcons(ShelfTab& tab, const std::function<bool(SettingsLines& lines)>& edit) {
         PluginState& plugin = *tab.plugin;
         unsigned long error = 0;
-        EditResult result = plugin.journal ? plugin.journal->Edit(plugin.settingsPath, kMoveLabel, edit, &error)
-                                           : EditSettingsFile(plugin.settingsPath, edit, &error);
+        const EditResult result = tab.Document().Change(kMoveLabel, edit, &error);
         if (result == EditResult::Failed) ShowErrorBox(plugin, error);
         return result;
     }
@@ -304,15 +304,17 @@ struct TabCommands {
         const int from = numbers[0], to = numbers[1];
         const int shelf = tab.shelfNumber;
         if (from < 0 || to < 0 || from == to || !InRange(tab, shelf, from > to ? from : to, 0)) return;
-        if (!tab.PrepareChange()) return;
+        if (!SettingsFileWritable(tab.plugin->settingsPath)) return;
         SettingsLines written;
+        bool moved = false;
         const auto move = MoveIconEdit(shelf, from, to);
         const auto keep = [&](SettingsLines& lines) {
             if (!move(lines)) return false;
+            moved = true;
             written = lines;
             return true;
         };
-        if (EditIcons(tab, keep) != EditResult::Written) return;
+        if (EditIcons(tab, keep) != EditResult::Written || !moved) return;
         if (tab.panel) tab.panel->IconMoved(from, to, &written);
     }
 
@@ -321,8 +323,13 @@ struct TabCommands {
     static void MoveIconToShelf(ShelfTab& tab, const int* numbers) {
         const int from = numbers[0], other = numbers[1], to = numbers[2];
         if (from < 0 || to < 0 || other < 1 || other > tab.plugin->shelfCount || other == tab.shelfNumber) return;
-        if (!InRange(tab, tab.shelfNumber, from, 0) || !InRange(tab, other, to, 1) || !tab.PrepareChange()) return;
-        if (EditIcons(tab, MoveIconToShelfEdit(tab.shelfNumber, from, other, to)) != EditResult::Written) return;
+        if (!InRange(tab, tab.shelfNumber, from, 0) || !InRange(tab, other, to, 1) ||
+            !SettingsFileWritable(tab.plugin->settingsPath))
+            return;
+        bool moved = false;
+        const auto move = MoveIconToShelfEdit(tab.shelfNumber, from, other, to);
+        const auto keep = [&](SettingsLines& lines) { return moved = move(lines); };
+        if (EditIcons(tab, keep) != EditResult::Written || !moved) return;
         // Both shelves' panels show the file at once, as a reload would;
         // without the watch only this tab's own panel can.
         if (tab.plugin->settingsWatch && tab.plugin->settingsWatch->Running())
@@ -349,8 +356,8 @@ struct TabCommands {
             return;
         }
         unsigned long error = 0;
-        const EditResult result = plugin.journal->Edit(
-            plugin.settingsPath, kNewShelfLabel,
+        const EditResult result = DocumentOf(plugin).Change(
+            kNewShelfLabel,
             [&placed](SettingsLines& lines) {
                 const int shelf = CountNumberedKeys(lines, ShelfXKeyOf) + 1;
                 // A shelf removed by hand may have left keys under the new
@@ -403,8 +410,8 @@ struct TabCommands {
             return;
         unsigned long error = 0;
         bool gone = false;
-        const EditResult result = plugin.journal->Edit(
-            plugin.settingsPath, kRemoveShelfLabel,
+        const EditResult result = DocumentOf(plugin).Change(
+            kRemoveShelfLabel,
             [shelf, &seen, &gone](SettingsLines& lines) {
                 const int last = CountNumberedKeys(lines, ShelfXKeyOf);
                 const int removed = ShelfNow(lines, last, shelf, seen);

@@ -2,8 +2,6 @@
 // hold, against a plain reading of the same lines.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +12,6 @@
 #include "FuzzCheck.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsLines.h"
-#include "settings/SettingsScan.h"
 #include "settings/SettingsText.h"
 
 namespace {
@@ -37,24 +34,6 @@ std::vector<std::string> Pieces(const std::string& text, size_t maxLength) {
 bool BeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 // One scratch file per process, written afresh for each input.
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        const char* folder = getenv("TMPDIR");
-        std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/tuckrack-fuzz-XXXXXX";
-        int descriptor = mkstemp(&pattern[0]);
-        if (descriptor >= 0) close(descriptor);
-        return pattern;
-    }();
-    return path;
-}
-
-void WriteScratch(const std::string& text) {
-    FILE* file = fopen(ScratchPath().c_str(), "wb");
-    if (!file) abort();
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -63,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string keyEnd = input.ConsumeRandomLengthString(12);
     const std::string dropPrefix = input.ConsumeRandomLengthString(12);
     const std::string text = input.ConsumeRemainingBytesAsString();
-    WriteScratch(text);
 
     // Keys keyStart + n + keyEnd, as the plugin counts shelves and icons.
     const auto keyOf = [&](int n) { return n > 100000 ? std::string() : keyStart + std::to_string(n) + keyEnd; };
@@ -77,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!found) break;
         ++expected;
     }
-    const int count = CountNumberedKeys(ScratchPath().c_str(), keyOf);
+    const int count = CountNumberedKeys(SplitLines(text), keyOf);
     FUZZ_CHECK(count == expected, "CountNumberedKeys gave %d, the pieces hold %d", count, expected);
 
     // The lines keep every byte, and a removal keeps every other line whole.

@@ -12,6 +12,7 @@
 #include "core/PluginState.h"
 #include "settings/ChangeJournal.h"
 #include "settings/DroppedFiles.h"
+#include "settings/SettingsDocument.h"
 #include "settings/IconEntries.h"
 
 namespace {
@@ -111,13 +112,26 @@ protected:
 
     // Shelf 1's list as an open panel loads it.
     void Load() { iconCount_ = LoadIconList(settings_.c_str(), 1, icons_); }
-    void Delete(int position) { DeleteIconKeys(settings_.c_str(), 1, position, iconCount_, &journal_); }
+    // The file with the journal, or without one.
+    SettingsDocument Document(const std::string& path, ChangeJournal* journal = nullptr) {
+        SettingsDocument document;
+        document.path = path.c_str();
+        document.journal = journal;
+        return document;
+    }
+    void Delete(int position) { DeleteIconKeys(Document(settings_, &journal_), 1, position, iconCount_); }
     // As the move command makes it: one change in the journal.
     EditResult Move(int from, int to) {
         return journal_.Edit(settings_.c_str(), "Move Icon", MoveIconEdit(1, from, to));
     }
-    void Drop(const std::string& path, int iconNumber) {
-        WriteDroppedFile(settings_.c_str(), 1, path.c_str(), iconNumber);
+    // The drop of one file as the tab and the panel make it, one change
+    // remembered under label when given.
+    void Drop(const std::string& path, const char* label = nullptr) {
+        NewIcon icon;
+        if (!DroppedIcon(path.c_str(), icon)) return;
+        Document(settings_, label ? &journal_ : nullptr).Change(label, [&icon](SettingsLines& lines) {
+            return AddIconLines(lines, 1, {icon});
+        });
     }
     // A real drop handle, as the tab and the panel take it, journalled.
     void DropOnShelf(const std::string& path) {
@@ -194,7 +208,7 @@ TEST_F(IconEntries, CtrlZNulAndCrAreOrdinaryBytesToTheCountAndTheDelete) {
                                         middle + "\n" + Key(1, 3, "command") + " C:\\c.exe" + tail);
     Load();
     ASSERT_EQ(iconCount_, 3);
-    EXPECT_EQ(DeleteIconKeys(ModuleSettings().c_str(), 1, 1, iconCount_, nullptr), EditResult::Written);
+    EXPECT_EQ(DeleteIconKeys(Document(ModuleSettings()), 1, 1, iconCount_), EditResult::Written);
     EXPECT_EQ(ReadFileText(ModuleSettings()), head + middle + "\n" + Key(1, 2, "command") + " C:\\c.exe" + tail);
     Load();
     EXPECT_EQ(iconCount_, 2);
@@ -215,7 +229,7 @@ TEST_F(IconEntries, ADeleteOfAHeldFileIsWholeOrNothing) {
         HANDLE held = CreateFileA(ModuleSettings().c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         unsigned long error = 0;
-        EditResult result = DeleteIconKeys(ModuleSettings().c_str(), 1, 1, iconCount_, nullptr, &error);
+        EditResult result = DeleteIconKeys(Document(ModuleSettings()), 1, 1, iconCount_, &error);
         CloseHandle(held);
         if (result == EditResult::Failed) {
             EXPECT_EQ(ReadFileText(ModuleSettings()), bytes);
@@ -308,18 +322,17 @@ TEST_F(IconEntries, DroppedFilesAndShortcuts) {
         {".lnk before another extension", Folder() + "a.lnk.txt", {{"command", Folder() + "a.lnk.txt"}}},
         {"no dot at all", "C:\\Tools\\make", {{"command", "C:\\Tools\\make"}}},
     };
-    int number = 1;
+    const char* const names[] = {"command", "params", "image", "rollover", "tooltip"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        bbhost::ClearRecords();
-        Drop(c.dropped, number);
-        const auto& writes = bbhost::GetRecords().writes;
-        ASSERT_EQ(writes.size(), c.written.size());
-        for (size_t n = 0; n < writes.size(); ++n) {
-            EXPECT_EQ(writes[n].key, Key(1, number, c.written[n].first));
-            EXPECT_EQ(writes[n].value, c.written[n].second);
+        NewIcon icon;
+        ASSERT_TRUE(DroppedIcon(c.dropped.c_str(), icon));
+        ASSERT_EQ(icon.size(), c.written.size());
+        for (size_t n = 0; n < icon.size(); ++n) {
+            EXPECT_EQ(names[static_cast<int>(icon[n].name)], c.written[n].first);
+            EXPECT_EQ(icon[n].value, c.written[n].second);
         }
-        ++number;
+        Drop(c.dropped);
     }
     Load();
     EXPECT_EQ(iconCount_, 5);
@@ -332,17 +345,17 @@ TEST_F(IconEntries, ShortcutsThatCannotBeResolvedWriteNothing) {
     std::string empty = Folder() + "empty.lnk";
     WriteFileText(empty, "");
     for (const std::string& path : {fake, empty, Folder() + "missing.lnk"}) {
-        bbhost::ClearRecords();
-        Drop(path, 1);
-        EXPECT_TRUE(bbhost::GetRecords().writes.empty()) << path;
+        NewIcon icon;
+        EXPECT_FALSE(DroppedIcon(path.c_str(), icon)) << path;
+        Drop(path);
     }
     EXPECT_FALSE(PathExists(ModuleSettings()));
 }
 
 // A few hundred drops, deletes, moves, edits and undos, the file compared
 // after every step with what the icons must be; some drops come as a real
-// drop handle, as on a tab, the others are recorded around their host
-// writes as the panel records them. Some drops, moves and edits are taken
+// drop handle, as on a tab, the others are one file's drop edit,
+// remembered as a drop. Some drops, moves and edits are taken
 // back at once; besides, an undo step takes back whatever change is last,
 // and each undo must give back the model and the exact bytes from before
 // that change, for as many changes as the journal keeps.
@@ -406,7 +419,7 @@ TEST_F(IconEntries, DropsDeletesMovesEditsAndUndosKeepTheFileEqualToTheModel) {
             std::vector<IconValue> values;
             for (const IconValue& value : offered)
                 if (random() % 2) values.push_back(value);
-            const EditResult result = EditIconKeys(settings_.c_str(), 1, position, values, &journal_);
+            const EditResult result = EditIconKeys(Document(settings_, &journal_), 1, position, values);
             for (const IconValue& value : values) {
                 if (position >= count) break;
                 const std::string name = kKeyNames[static_cast<int>(value.name)];
@@ -441,9 +454,7 @@ TEST_F(IconEntries, DropsDeletesMovesEditsAndUndosKeepTheFileEqualToTheModel) {
         } else if (choice < 6 || count == 0) {
             const bool shortcut = choice >= 4 && count > 0, args = choice == 4;
             std::string path = "C:\\dropped\\file" + std::to_string(step) + (choice % 2 ? ".txt" : "");
-            ChangeJournal::Before before = journal_.Snapshot(settings_.c_str());
-            Drop(shortcut ? (args ? withArgs : bare) : path, count + 1);
-            journal_.Record(settings_.c_str(), change_label::kDrop, before);
+            Drop(shortcut ? (args ? withArgs : bare) : path, change_label::kDrop);
             if (shortcut)
                 model.push_back(Icon(target, {{"params", args ? "--go" : ""}, {"tooltip", args ? "Tool" : ""}}));
             else

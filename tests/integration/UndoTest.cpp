@@ -269,6 +269,30 @@ TEST_F(Undo, EveryKindOfChangeIsTakenBackByteForByteUnderItsName) {
     }
 }
 
+// A drop of several files is one rewrite the plugin makes itself, with no
+// key written through the host, and one change: a single Undo Drop takes all
+// of it back. A shortcut that cannot be resolved adds nothing and leaves no
+// hole.
+TEST_F(Undo, ADropOfSeveralFilesIsOneRewriteTakenBackByOneUndoDrop) {
+    WorkAreaScope area(kScreenAtZero);
+    ASSERT_NO_FATAL_FAILURE(Start(2));
+    const std::string broken = HostFolder() + "broken.lnk";
+    WriteFileText(broken, "this is not a shortcut");
+    const std::string original = File();
+    HGLOBAL drop = MakeDrop({"C:\\new\\one.exe", broken, "C:\\new\\two.exe", "C:\\new\\three.txt"});
+    SendMessageA(panel_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_TRUE(bbhost::GetRecords().writes.empty()) << "no key written through the host";
+    EXPECT_EQ(File(), original + "\r\ntuckrack.shelf1.icon3.command: C:\\new\\one.exe\r\n"
+                                 "tuckrack.shelf1.icon4.command: C:\\new\\two.exe\r\n"
+                                 "tuckrack.shelf1.icon5.command: C:\\new\\three.txt\r\n");
+    EXPECT_EQ(ShownTooltips(panel_), (std::vector<std::string>{"Tool 1", "Tool 2", "one.exe", "two.exe", "three.txt"}));
+    EXPECT_EQ(UndoItem().label, "Undo Drop");
+    ASSERT_NO_FATAL_FAILURE(ChooseUndo());
+    EXPECT_EQ(File(), original) << "one undo takes back every file of the drop";
+    ExpectGreyedUndo();
+    EXPECT_EQ(ShownTooltips(panel_).size(), 2u);
+}
+
 // However the shelf number is given, the one change is taken back once,
 // though every tab hears the command; a command that names no shelf
 // changes nothing.

@@ -663,4 +663,77 @@ TEST(SettingsLines, HasKeyMatchesAsTheHostMatches) {
     EXPECT_FALSE(HasKey(SettingsLines(), "tuckrack.shelf1.x:"));
 }
 
+// A drop as a line edit: the icons follow the shelf's last as the lines
+// count it now, one after another, each key set as the host would set it.
+TEST(SettingsLines, DroppedIconsFollowTheLastIconAsTheLinesAreNow) {
+    const NewIcon a = {{Key::Command, "C:\\a.exe"}};
+    const NewIcon b = {{Key::Command, "C:\\b.exe"}};
+    const NewIcon link = {{Key::Command, "C:\\t.exe"}, {Key::Params, "-x"}, {Key::Tooltip, ""}};
+    const std::string two = "tuckrack.shelf1.icon1.command: one\r\ntuckrack.shelf1.icon2.command: two\r\n";
+    const struct {
+        const char* what;
+        std::string before;
+        int shelf;
+        std::vector<NewIcon> icons;
+        bool changed;
+        std::string after;
+    } cases[] = {
+        {"after the last, in drop order", two, 1, {a, b}, true,
+         two + "tuckrack.shelf1.icon3.command: C:\\a.exe\r\ntuckrack.shelf1.icon4.command: C:\\b.exe\r\n"},
+        {"a shortcut's keys in their order, an empty one as the host writes it", two, 1, {link}, true,
+         two + "tuckrack.shelf1.icon3.command: C:\\t.exe\r\ntuckrack.shelf1.icon3.params: -x\r\n"
+               "tuckrack.shelf1.icon3.tooltip: \r\n"},
+        {"an empty file", "", 2, {a}, true, "tuckrack.shelf2.icon1.command: C:\\a.exe\r\n"},
+        {"the first line's LF", "tuckrack.shelf1.x: 0\n", 1, {a}, true,
+         "tuckrack.shelf1.x: 0\ntuckrack.shelf1.icon1.command: C:\\a.exe\n"},
+        {"icons past a gap that the first joins come before the second",
+         "tuckrack.shelf1.icon1.command: one\ntuckrack.shelf1.icon3.command: three\n", 1, {a, b}, true,
+         "tuckrack.shelf1.icon1.command: one\ntuckrack.shelf1.icon3.command: three\n"
+         "tuckrack.shelf1.icon2.command: C:\\a.exe\ntuckrack.shelf1.icon4.command: C:\\b.exe\n"},
+        {"a key left past the last icon takes the new value in its line",
+         "tuckrack.shelf1.icon1.command: one\nTUCKRACK.SHELF1.ICON2.PARAMS: old\r\n", 1, {link}, true,
+         "tuckrack.shelf1.icon1.command: one\ntuckrack.shelf1.icon2.params: -x\r\n"
+         "tuckrack.shelf1.icon2.command: C:\\t.exe\ntuckrack.shelf1.icon2.tooltip: \n"},
+        {"another shelf's icons do not count", "tuckrack.shelf2.icon1.command: x\n", 1, {a}, true,
+         "tuckrack.shelf2.icon1.command: x\ntuckrack.shelf1.icon1.command: C:\\a.exe\n"},
+        {"no icons, nothing changes", two, 1, {}, false, two},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsLines lines = SplitLines(c.before);
+        EXPECT_EQ(AddIconLines(lines, c.shelf, c.icons), c.changed);
+        EXPECT_EQ(JoinLines(lines), c.after);
+    }
+}
+
+// The position of a shelf that the file lost is written in the same edit,
+// before the change; a shelf that still has it keeps it as it is.
+TEST(SettingsLines, AChangeFromAShelfGivesItsLostPositionFirst) {
+    const LinesEdit addA = [](SettingsLines& lines) {
+        return AddIconLines(lines, 2, {{{Key::Command, "C:\\a.exe"}}});
+    };
+    const LinesEdit nothing = [](SettingsLines&) { return false; };
+    const struct {
+        const char* what;
+        std::string before;
+        LinesEdit edit;
+        bool changed;
+        std::string after;
+    } cases[] = {
+        {"a lost position comes before the change", "tuckrack.shelf1.x: 0\n", addA, true,
+         "tuckrack.shelf1.x: 0\ntuckrack.shelf2.x: 70\ntuckrack.shelf2.y: 80\ntuckrack.shelf2.icon1.command: C:\\a.exe\n"},
+        {"a kept position, in any case, stays", "TUCKRACK.SHELF2.X: 5\n", addA, true,
+         "TUCKRACK.SHELF2.X: 5\ntuckrack.shelf2.icon1.command: C:\\a.exe\n"},
+        {"an edit that changes nothing still writes the lost position", "", nothing, true,
+         "tuckrack.shelf2.x: 70\r\ntuckrack.shelf2.y: 80\r\n"},
+        {"nothing lost, nothing changed", "tuckrack.shelf2.x: 5\n", nothing, false, "tuckrack.shelf2.x: 5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsLines lines = SplitLines(c.before);
+        EXPECT_EQ(KeepingShelfPlace(2, 70, 80, c.edit)(lines), c.changed);
+        EXPECT_EQ(JoinLines(lines), c.after);
+    }
+}
+
 }  // namespace

@@ -3,29 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/SettingsScan.h"
+#include "settings/SettingsLines.h"
 
 namespace {
 
 using namespace std::string_literals;
 
 std::string ShelfKey(int n) { return "tuckrack.shelf" + std::to_string(n) + ".x:"; }
-
-class ScanFile {
-public:
-    explicit ScanFile(const std::string& content) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = ::testing::TempDir() + "scan-" + info->name() + ".rc";
-        FILE* file = fopen(path_.c_str(), "wb");
-        fwrite(content.data(), 1, content.size(), file);
-        fclose(file);
-    }
-    ~ScanFile() { remove(path_.c_str()); }
-    const char* Path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
-};
 
 struct CountCase {
     const char* what;
@@ -59,23 +43,15 @@ TEST(CountNumberedKeys, CountsTheRunFromOne) {
         {"binary garbage", "\xff\xfe\x01\x02\n\x80\x81tuckrack.shelf1.x:\n"s, 0},
     };
     for (const auto& c : cases) {
-        ScanFile file(c.content);
-        EXPECT_EQ(CountNumberedKeys(file.Path(), ShelfKey), c.count) << c.what;
+        EXPECT_EQ(CountNumberedKeys(SplitLines(c.content), ShelfKey), c.count) << c.what;
     }
-}
-
-TEST(CountNumberedKeys, MissingFileCountsNothing) {
-    EXPECT_EQ(CountNumberedKeys("no-such-folder/no-such-file.rc", ShelfKey), 0);
-    EXPECT_EQ(CountNumberedKeys("", ShelfKey), 0);
-    EXPECT_EQ(CountNumberedKeys(nullptr, ShelfKey), 0);
 }
 
 TEST(CountNumberedKeys, ManyKeysInAnyOrder) {
     std::string content;
     for (int n = 2000; n >= 1; --n) content += "tuckrack.shelf" + std::to_string(n) + ".x: " + std::to_string(n) + "\n";
     content += "tuckrack.shelf2002.x: 0\n";
-    ScanFile file(content);
-    EXPECT_EQ(CountNumberedKeys(file.Path(), ShelfKey), 2000);
+    EXPECT_EQ(CountNumberedKeys(SplitLines(content), ShelfKey), 2000);
 }
 
 }  // namespace
