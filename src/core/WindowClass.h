@@ -60,3 +60,11 @@ DWORD RegisterRecordClass(HINSTANCE instance, const char* className, UINT classS
 }
 
 inline void UnregisterRecordClass(HINSTANCE instance, const char* className) { UnregisterClassA(className, instance); }
+
+// A message-only window of a class RegisterRecordClass registered, for a
+// record that only hears messages (a timer, results posted to it): no size,
+// never shown, served by the record.
+template <typename Record>
+HWND CreateMessageWindow(HINSTANCE instance, const char* className, Record* record) {
+    return CreateWindowExA(0, className, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, record);
+}

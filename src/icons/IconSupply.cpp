@@ -77,7 +77,7 @@ bool IconSupply::StartWorker() {
         workerFailed_ = true;
         return false;
     }
-    window_ = CreateWindowExA(0, kWindowClass, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module_, this);
+    window_ = CreateMessageWindow(module_, kWindowClass, this);
     if (!window_ || !worker_.Start(window_, kPicturesWaiting)) {
         if (window_) DestroyWindow(window_);
         window_ = nullptr;

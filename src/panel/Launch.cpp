@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Handles.h"
@@ -40,19 +41,18 @@ bool IsBatchFile(const char* command) {
 constexpr char kLinkPattern[] = "~tuckrack-%lu-%u.bat";
 
 struct BatchLink {
-    HANDLE process;
+    KernelHandle process;
     std::string path;
 };
 std::vector<BatchLink> batchLinks;
 
 void RemoveEndedLinks(bool all) {
     for (auto link = batchLinks.begin(); link != batchLinks.end();) {
-        bool ended = WaitForSingleObject(link->process, 0) == WAIT_OBJECT_0;
+        bool ended = WaitForSingleObject(link->process.Get(), 0) == WAIT_OBJECT_0;
         if (!ended && !all) {
             ++link;
             continue;
         }
-        CloseHandle(link->process);
         // A batch file still running at the end keeps its link.
         if (ended) DeleteFileA(link->path.c_str());
         link = batchLinks.erase(link);
@@ -90,14 +90,14 @@ void RunBatchFile(const char* command, const char* params) {
         return;
     }
     KernelHandle threadHandle(process.hThread);
+    KernelHandle processHandle(process.hProcess);
     if (linkPath[0] && batchLinks.size() < batchLinks.max_size()) {
+        // A link that cannot be remembered closes its process handle all the same.
         try {
-            batchLinks.push_back({process.hProcess, linkPath});
-            return;
+            batchLinks.push_back({std::move(processHandle), linkPath});
         } catch (...) {
         }
     }
-    KernelHandle processHandle(process.hProcess);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ bool SettingsWatch::Start(HINSTANCE instance) {
     if (stamp.found) ReadWholeFile(path_, content);
     Remember(stamp, std::move(content));
 
-    window_ = CreateWindowExA(0, kWatchClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    window_ = CreateMessageWindow(instance, kWatchClassName, this);
     if (window_ && SetTimer(window_, kCheckTimer, kWatchIntervalMs, nullptr)) return true;
     Stop();
     return false;
