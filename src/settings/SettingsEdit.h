@@ -18,8 +18,10 @@ enum class EditResult {
     Failed,     // the file could not be read or replaced; it is as it was
 };
 
-// A missing file reads as no lines; a folder or an unreadable file fails.
-// error, when given, receives the system's code of a failure.
+// The rewrite of one change. The plugin changes its file only through
+// SettingsDocument::Change, which brackets this for the watch and the
+// journal. A missing file reads as no lines; a folder or an unreadable file
+// fails. error, when given, receives the system's code of a failure.
 EditResult EditSettingsFile(const char* path, const std::function<bool(SettingsLines& lines)>& edit,
                             unsigned long* error = nullptr);
 
