@@ -49,7 +49,7 @@ constexpr int kLongShelfRuns = 5;
 
 constexpr double kDeleteGoal = 3.0;     // times one atomic rewrite of the same change
 constexpr double kMoveGoal = 3.0;       // likewise
-constexpr double kDropGoal = 1.5;       // times its host writes and extracting the new icons
+constexpr double kDropGoal = 1.5;       // times one rewrite of it and extracting the new icons
 constexpr double kLongDeleteMs = 100.0; // a delete in a shelf of kLongShelf icons
 
 constexpr double kRepaintGoal = 1.5;
@@ -777,8 +777,10 @@ std::vector<std::string> DropPaths(const Bench& bench, size_t files) {
     return paths;
 }
 
-Figures TimeDrop(Bench& bench, size_t count, size_t files, std::vector<bbhost::SettingsWrite>* writes = nullptr,
-                 Figures* painted = nullptr) {
+// fileBefore and fileAfter, when given, receive the file around the last
+// run's drop.
+Figures TimeDrop(Bench& bench, size_t count, size_t files, std::string* fileBefore = nullptr,
+                 std::string* fileAfter = nullptr, Figures* painted = nullptr) {
     std::vector<std::string> paths = DropPaths(bench, files);
     std::vector<double> times, paintedTimes;
     for (int run = 0; run < kChangeRuns; ++run) {
@@ -791,7 +793,7 @@ Figures TimeDrop(Bench& bench, size_t count, size_t files, std::vector<bbhost::S
         UpdateWindow(panel);
         int before = Width(WindowRect(panel));
         HGLOBAL drop = MakeDrop(paths);
-        bbhost::ClearRecords();
+        if (fileBefore) *fileBefore = ReadFileText(bench.settingsPath);
         LONGLONG start = Now();
         SendMessageA(panel, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
         WaitForPictures(panel);
@@ -801,25 +803,24 @@ Figures TimeDrop(Bench& bench, size_t count, size_t files, std::vector<bbhost::S
         paintedTimes.push_back(MsSince(start));
         if (Width(WindowRect(panel)) != before + static_cast<int>(files) * kStep)
             bench.Note("a drop did not grow the panel by one icon per file");
-        if (writes) *writes = bbhost::GetRecords().writes;
+        if (fileAfter) *fileAfter = ReadFileText(bench.settingsPath);
     }
     if (painted) *painted = Summarize(paintedTimes);
     return Summarize(times);
 }
 
-// The least a drop must do: the same host writes the plugin made, and
+// The least a drop must do: one atomic rewrite of the same change, and
 // extracting the icons of the files dropped.
-Figures TimeDropFloor(Bench& bench, size_t count, size_t files, const std::vector<bbhost::SettingsWrite>& writes) {
+Figures TimeDropFloor(Bench& bench, size_t files, const std::string& before, const std::string& after) {
     std::vector<std::string> paths = DropPaths(bench, files);
     std::vector<double> times;
     HINSTANCE self = GetModuleHandleA(nullptr);
-    for (int run = 0; run < kChangeRuns && !writes.empty(); ++run) {
-        WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, count));
+    for (int run = 0; run < kChangeRuns && after != before; ++run) {
+        const double rewrite = TimeOneRewrite(bench, before, after);
         LONGLONG start = Now();
-        for (const auto& write : writes) WriteString(write.path.c_str(), write.key.c_str(), write.value.c_str());
         for (const std::string& path : paths)
             if (HICON icon = ExtractIconA(self, path.c_str(), 0)) DestroyIcon(icon);
-        times.push_back(MsSince(start));
+        times.push_back(rewrite + MsSince(start));
     }
     return Summarize(times);
 }
@@ -1057,14 +1058,14 @@ int main() {
     if (opens) {
         delete100 = TimeDelete(bench, kIcons, kChangeRuns, &delete100Painted, &deleteFloor);
         delete50 = TimeDelete(bench, kIcons / 2);
-        std::vector<bbhost::SettingsWrite> writes;
-        drop100 = TimeDrop(bench, kIcons, kDropFiles, &writes, &drop100Painted);
+        std::string dropBefore, dropAfter;
+        drop100 = TimeDrop(bench, kIcons, kDropFiles, &dropBefore, &dropAfter, &drop100Painted);
         drop50 = TimeDrop(bench, kIcons / 2, kDropFiles / 2);
         deleteLong = TimeDelete(bench, kLongShelf, kLongShelfRuns, &deleteLongPainted);
         move100 = TimeMove(bench, kIcons, kChangeRuns, &move100Painted, &moveFloor);
         move50 = TimeMove(bench, kIcons / 2);
         bench.ClosePanel();
-        dropFloor = TimeDropFloor(bench, kIcons, kDropFiles, writes);
+        dropFloor = TimeDropFloor(bench, kDropFiles, dropBefore, dropAfter);
         bench.ClosePanel();
         WriteFileText(bench.settingsPath, GlobalKeys() + ShelfKeys(1, 0, 100, bench.icons, kIcons));
     }
