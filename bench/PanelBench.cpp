@@ -1134,7 +1134,7 @@ int main() {
     PrintRow("  100-icon move, repainted", move100Painted);
     PrintRow("  floor: one atomic rewrite", deleteFloor);
     PrintRow("  floor: the move's atomic rewrite", moveFloor);
-    PrintRow("  floor: host writes, new icons", dropFloor);
+    PrintRow("  floor: one rewrite, new icons", dropFloor);
     printf("\n");
     PrintGrowth("start", start10, start5);
     PrintGrowth("delete", delete100, delete50);

@@ -95,7 +95,7 @@ void SettingsWatch::EndOwnWrites() {
     if (ownWritesOnHeld_) {
         ownWritesOnHeld_ = false;
         // What the plugin wrote into a file under way (a toggle, the position
-        // a change writes first) is no file to apply either: it is held
+        // a change writes with it) is no file to apply either: it is held
         // until a file with a shelf comes from elsewhere, and that is
         // applied even when it is the known one, which the shelves may no
         // longer show.
