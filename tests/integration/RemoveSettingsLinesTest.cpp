@@ -1,5 +1,6 @@
 // The plugin's own rewrite of the settings file, against real files.
 #include "Harness.h"
+#include "settings/SettingsEdit.h"
 #include "settings/SettingsFile.h"
 
 namespace {
@@ -60,3 +61,14 @@ TEST_F(RemoveSettingsLinesTest, MissingFileOrFolderChangesNothing) {
 }
 
 }  // namespace
+
+// The counts read the file through the same reader: one that is not there,
+// or no path at all, counts nothing.
+TEST_F(RemoveSettingsLinesTest, AMissingFileCountsNoKeys) {
+    const auto shelfKey = [](int n) { return "tuckrack.shelf" + std::to_string(n) + ".x:"; };
+    EXPECT_EQ(CountNumberedKeys((HostFolder() + "no-such-folder\\no-such-file.rc").c_str(), shelfKey), 0);
+    EXPECT_EQ(CountNumberedKeys("", shelfKey), 0);
+    EXPECT_EQ(CountNumberedKeys(nullptr, shelfKey), 0);
+    WriteFileText(Path(), "tuckrack.shelf2.x: 0\ntuckrack.shelf1.x: 0\n");
+    EXPECT_EQ(CountNumberedKeys(Path().c_str(), shelfKey), 2);
+}
