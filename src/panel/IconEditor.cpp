@@ -8,29 +8,13 @@
 
 #include "core/Text.h"
 #include "core/WindowClass.h"
+#include "panel/EditorFields.h"
+#include "panel/EditorTemplate.h"
 #include "settings/IconEntries.h"
 
 namespace {
 
-// The fields, in the order of the dialog and of the checks on OK.
-enum ControlId : WORD {
-    kTooltipField = 1001,
-    kCommandField = 1002,
-    kParamsField = 1003,
-    kImageField = 1004,
-    kBrowseCommand = 1005,
-    kBrowseImage = 1006,
-    kPickIcon = 1007,
-};
-constexpr WORD kLabelId = 0xFFFF;
-
-// The system's atoms for the predefined control classes.
-constexpr WORD kButtonAtom = 0x0080;
-constexpr WORD kEditAtom = 0x0081;
-constexpr WORD kStaticAtom = 0x0082;
-
-constexpr int kMaxValue = kPathSize - 1;  // what an icon's text holds
-constexpr int kPickIconOrdinal = 62;      // shell32's PickIconDlg
+constexpr int kPickIconOrdinal = 62;  // shell32's PickIconDlg
 constexpr char kCaption[] = "Tuckrack";
 
 struct Field {
@@ -44,115 +28,6 @@ const Field kFields[] = {
     {kParamsField, IconKeyName::Params, "Parameters"},
     {kImageField, IconKeyName::Image, "Image"},
 };
-
-// A dialog template in memory, in dialog units: the header, then each
-// control on a DWORD boundary. Texts are UTF-16, as every template's are.
-class DialogTemplate {
-public:
-    DialogTemplate(DWORD style, short width, short height, const wchar_t* title, WORD pointSize, const wchar_t* face) {
-        Add32(style);
-        Add32(0);
-        countAt_ = words_.size();
-        Add16(0);
-        Add16(0), Add16(0), Add16(static_cast<WORD>(width)), Add16(static_cast<WORD>(height));
-        Add16(0);  // no menu
-        Add16(0);  // the dialog class
-        AddText(title);
-        Add16(pointSize);
-        AddText(face);
-    }
-    void Control(WORD atom, const wchar_t* text, WORD id, DWORD style, short x, short y, short width, short height) {
-        if (words_.size() % 2) Add16(0);
-        Add32(style | WS_CHILD | WS_VISIBLE);
-        Add32(0);
-        Add16(static_cast<WORD>(x)), Add16(static_cast<WORD>(y));
-        Add16(static_cast<WORD>(width)), Add16(static_cast<WORD>(height));
-        Add16(id);
-        Add16(0xFFFF), Add16(atom);
-        AddText(text);
-        Add16(0);  // no creation data
-        ++words_[countAt_];
-    }
-    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-
-private:
-    void Add16(WORD word) { words_.push_back(word); }
-    void Add32(DWORD value) {
-        Add16(LOWORD(value));
-        Add16(HIWORD(value));
-    }
-    void AddText(const wchar_t* text) {
-        for (; *text; ++text) Add16(static_cast<WORD>(*text));
-        Add16(0);
-    }
-    // A vector of WORDs starts on a boundary fit for any of them, and the
-    // header is a whole number of WORDs.
-    std::vector<WORD> words_;
-    size_t countAt_ = 0;
-};
-
-// The system's font for dialogs: the message font, in points for the
-// template; the dialog units then follow it and the screen's DPI.
-void DialogFont(wchar_t (&face)[LF_FACESIZE], WORD& points) {
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    wcscpy(face, L"MS Shell Dlg");
-    points = 8;
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return;
-    const LOGFONTW& font = metrics.lfMessageFont;
-    if (!font.lfFaceName[0] || font.lfHeight == 0) return;
-    wcsncpy(face, font.lfFaceName, LF_FACESIZE - 1);
-    face[LF_FACESIZE - 1] = L'\0';
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    const int scaled = MulDiv(font.lfHeight < 0 ? -font.lfHeight : font.lfHeight, 72, dpi > 0 ? dpi : 96);
-    if (scaled > 0) points = static_cast<WORD>(scaled);
-}
-
-// The layout, in dialog units: a column of labels, the fields beside them,
-// "Browse…" at the end of the command's and the image's rows, the picker
-// under the image, and OK and Cancel at the bottom right.
-DialogTemplate EditorTemplate() {
-    wchar_t face[LF_FACESIZE];
-    WORD points = 8;
-    DialogFont(face, points);
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    constexpr short kWidth = 300, kHeight = 122, kMargin = 7;
-    constexpr short kLabelWidth = 46, kFieldX = 56, kButtonWidth = 53, kButtonX = kWidth - kMargin - kButtonWidth;
-    constexpr short kRowHeight = 14, kRowStep = 18, kLabelDrop = 2;
-    const DWORD fieldStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-    const DWORD buttonStyle = WS_TABSTOP | BS_PUSHBUTTON;
-    DialogTemplate dialog(style, kWidth, kHeight, L"Edit Icon", points, face);
-    short y = kMargin;
-    auto label = [&](const wchar_t* text) {
-        dialog.Control(kStaticAtom, text, kLabelId, SS_LEFT, kMargin, y + kLabelDrop, kLabelWidth, 8);
-    };
-    const short fullWidth = kWidth - kMargin - kFieldX;
-    const short shortWidth = kButtonX - 5 - kFieldX;
-    label(L"&Tooltip:");
-    dialog.Control(kEditAtom, L"", kTooltipField, fieldStyle, kFieldX, y, fullWidth, kRowHeight);
-    y += kRowStep;
-    label(L"&Command:");
-    dialog.Control(kEditAtom, L"", kCommandField, fieldStyle, kFieldX, y, shortWidth, kRowHeight);
-    dialog.Control(kButtonAtom, L"&Browse\u2026", kBrowseCommand, buttonStyle, kButtonX, y, kButtonWidth, kRowHeight);
-    y += kRowStep;
-    label(L"&Parameters:");
-    dialog.Control(kEditAtom, L"", kParamsField, fieldStyle, kFieldX, y, fullWidth, kRowHeight);
-    y += kRowStep;
-    label(L"&Image:");
-    dialog.Control(kEditAtom, L"", kImageField, fieldStyle, kFieldX, y, shortWidth, kRowHeight);
-    dialog.Control(kButtonAtom, L"B&rowse\u2026", kBrowseImage, buttonStyle, kButtonX, y, kButtonWidth, kRowHeight);
-    y += kRowStep;
-    dialog.Control(kButtonAtom, L"C&hoose Icon\u2026", kPickIcon, buttonStyle, kFieldX, y, 70, kRowHeight);
-    constexpr short kOkWidth = 50;
-    const short bottom = kHeight - kMargin - kRowHeight;
-    dialog.Control(kButtonAtom, L"OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, kWidth - kMargin - 2 * kOkWidth - 4, bottom,
-                   kOkWidth, kRowHeight);
-    dialog.Control(kButtonAtom, L"Cancel", IDCANCEL, buttonStyle, kWidth - kMargin - kOkWidth, bottom, kOkWidth,
-                   kRowHeight);
-    return dialog;
-}
 
 // The dialogs now open, and the hook that gives them their keys while the
 // host's loop runs.
@@ -218,31 +93,10 @@ bool ExactAnsi(const std::wstring& wide, std::string& text) {
     return round == wide;
 }
 
-// The host gives a value back without the blanks around it, so they are
-// not kept.
-std::wstring Trimmed(const std::wstring& text) {
-    size_t begin = text.find_first_not_of(L' ');
-    if (begin == std::wstring::npos) return std::wstring();
-    size_t end = text.find_last_not_of(L' ');
-    return text.substr(begin, end - begin + 1);
-}
-
-bool HoldsControlCharacter(const std::wstring& text) {
-    return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < L' ' || c == 0x7F; });
-}
-
 // What is wrong with a field's text, or null; value receives it as the
 // settings file will hold it.
 const char* Problem(const Field& field, const std::wstring& wide, std::string& value) {
-    if (HoldsControlCharacter(wide))
-        return "holds a control character (such as a tab or a line break), which a line of the settings file "
-               "cannot keep.";
-    if (!ExactAnsi(Trimmed(wide), value))
-        return "holds a character that the settings file cannot keep in this system's code page.";
-    if (value.size() > static_cast<size_t>(kMaxValue)) return "is longer than the 259 characters an icon's text holds.";
-    if (field.key == IconKeyName::Command && value.empty())
-        return "is empty. An icon needs a command: the program, document or folder it runs.";
-    return nullptr;
+    return FieldProblem(field.key, wide, ExactAnsi, value);
 }
 
 void SetField(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dialog, id, text.c_str()); }
@@ -260,13 +114,6 @@ PickIconFunction FindPickIcon() {
     if (!shell) return nullptr;
     return reinterpret_cast<PickIconFunction>(
         reinterpret_cast<void (*)()>(GetProcAddress(shell, MAKEINTRESOURCEA(kPickIconOrdinal))));
-}
-
-// "file,index" split as the panel reads an image text.
-void SplitImage(const std::wstring& image, std::wstring& file, int& index) {
-    const size_t comma = image.find(L',');
-    file = image.substr(0, comma);
-    index = comma == std::wstring::npos ? 0 : _wtoi(image.c_str() + comma + 1);
 }
 
 }  // namespace
@@ -414,8 +261,8 @@ void IconEditor::PickIcon() {
     if (!pick) return;
     std::wstring file;
     int index = 0;
-    std::wstring image = Trimmed(FieldText(dialog_, kImageField));
-    if (image.empty()) image = Trimmed(FieldText(dialog_, kCommandField));
+    std::wstring image = TrimmedField(FieldText(dialog_, kImageField));
+    if (image.empty()) image = TrimmedField(FieldText(dialog_, kCommandField));
     SplitImage(image, file, index);
     wchar_t path[MAX_PATH] = {};
     wcsncpy(path, file.c_str(), MAX_PATH - 1);
