@@ -6,7 +6,6 @@
 // so a cancelled drag leaves the file alone.
 #include "panel/ShelfPanel.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include <cstdlib>
@@ -64,7 +63,7 @@ bool ShelfPanel::DragMouseMove(int pointX, int pointY) {
         dragging_ = true;
         // Esc must reach the drag, and the icon's tip would hide the marks.
         if (GetFocus() != window) SetFocus(window);
-        if (tooltipWindow) SendMessageA(tooltipWindow, TTM_POP, 0, 0);
+        tooltips_.Pop();
     }
     POINT screen = {pointX, pointY};
     ClientToScreen(window, &screen);

@@ -1,6 +1,5 @@
 #include "panel/ShelfPanel.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include <cstddef>
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr char kTooltipClass[] = "tooltips_class32";
 constexpr char kExecuteCommand[] = "@TuckrackIconExecute %d %d";
 constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
 constexpr char kIconGone[] =
@@ -30,10 +28,6 @@ constexpr int kBroadcastIconId = 104;
 
 constexpr UINT_PTR kRepaintTimer = 1;
 constexpr DWORD kRepaintInterval = 50;  // ms
-
-// The bytes of TOOLINFOA that every comctl32 version reads: 44 in 32-bit
-// code, 64 in 64-bit code.
-const UINT kToolInfoSize = TTTOOLINFOA_V2_SIZE;
 
 // Mouse positions arrive as two signed 16-bit words: a point left of or
 // above the client area, as a captured mouse reports it, is negative.
@@ -68,14 +62,8 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
         return;
     }
 
-    INITCOMMONCONTROLSEX controls = {};
-    controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_TAB_CLASSES;
-    if (InitCommonControlsEx(&controls))
-        tooltipWindow = CreateWindowExA(WS_EX_TOPMOST, kTooltipClass, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                                        plugin->instance, nullptr);
-    SetTooltipsActive(tooltips && tooltipWindow);
+    const bool tipsMade = tooltips_.Create(window, plugin->instance);
+    SetTooltipsActive(tooltips && tipsMade);
     SyncTools();
 
     DragAcceptFiles(window, TRUE);
@@ -93,13 +81,11 @@ void ShelfPanel::Destroy() {
     CancelDrag();
     iconMenu.Release();
     if (window) RemoveSticky(window);
-    // Forgotten before they go, so that the window's end does not find them.
-    HWND tooltip = tooltipWindow, panel = window;
-    tooltipWindow = nullptr;
+    // Forgotten before it goes, so that the window's end does not find it.
+    HWND panel = window;
     window = nullptr;
-    if (tooltip) DestroyWindow(tooltip);
+    tooltips_.Destroy();
     if (panel) DestroyWindow(panel);
-    tools_.clear();
     ForgetPictures();
     icons.Clear();
     iconCount = 0;
@@ -167,9 +153,7 @@ void ShelfPanel::SetDpi(int newDpi) {
     FollowTab();
 }
 
-void ShelfPanel::SetTooltipsActive(bool flag) {
-    if (tooltipWindow) SendMessageA(tooltipWindow, TTM_ACTIVATE, flag ? TRUE : FALSE, 0);
-}
+void ShelfPanel::SetTooltipsActive(bool flag) { tooltips_.SetActive(flag); }
 
 void ShelfPanel::Reconfigure() {
     LoadStyle(style, "label");
@@ -508,48 +492,18 @@ bool ShelfPanel::SetCursorForPictures(HWND hwnd, LPARAM lParam) {
     return true;
 }
 
-// One tool per shown icon, at its cell and with its text; a tool beyond the
-// list is removed, and a tool whose cell and text are as they were is left
-// alone. Runs when the list or the layout changes, never on paint.
+// One tool per shown icon, at its cell and with its text. Runs when the list
+// or the layout changes, never on paint.
 void ShelfPanel::SyncTools() {
-    if (!tooltipWindow) {
-        tools_.clear();
-        return;
-    }
     const int size = Metrics().iconSize;
-    size_t position = 0;
-    for (const IconEntry* entry = icons.head; entry && position < static_cast<size_t>(iconCount);
-         entry = entry->next, ++position) {
-        CellOrigin cell = IconCell(static_cast<int>(position));
-        const RECT rect = {cell.left, cell.top, cell.left + size, cell.top + size};
-        if (position < tools_.size() && EqualRect(&tools_[position].rect, &rect) &&
-            tools_[position].text == entry->tooltip)
-            continue;
-        TOOLINFOA tool = {};
-        tool.cbSize = kToolInfoSize;
-        tool.hwnd = window;
-        tool.uId = static_cast<UINT_PTR>(position);
-        tool.rect = rect;
-        tool.hinst = plugin->instance;
-        tool.lpszText = const_cast<char*>(entry->tooltip);
-        if (position < tools_.size()) {
-            SendMessageA(tooltipWindow, TTM_SETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool));
-            tools_[position].rect = rect;
-            tools_[position].text = entry->tooltip;
-        } else if (SendMessageA(tooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) {
-            tools_.push_back({rect, entry->tooltip});
-        } else {
-            break;
-        }
+    std::vector<PanelTooltips::Tool> tools;
+    tools.reserve(static_cast<size_t>(iconCount));
+    int position = 0;
+    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
+        CellOrigin cell = IconCell(position);
+        tools.push_back({{cell.left, cell.top, cell.left + size, cell.top + size}, entry->tooltip});
     }
-    for (size_t id = position; id < tools_.size(); ++id) {
-        TOOLINFOA tool = {};
-        tool.cbSize = kToolInfoSize;
-        tool.hwnd = window;
-        tool.uId = static_cast<UINT_PTR>(id);
-        SendMessageA(tooltipWindow, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-    if (tools_.size() > position) tools_.resize(position);
+    tooltips_.Sync(tools);
 }
 
 LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -558,7 +512,7 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             Paint();
             return 0;
         case WM_NOTIFY:
-            if (lParam) Notify(*reinterpret_cast<const NMHDR*>(lParam));
+            if (lParam) tooltips_.Notify(*reinterpret_cast<const NMHDR*>(lParam));
             return 0;
         case WM_NCHITTEST:
             return HTCLIENT;
@@ -567,16 +521,16 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_MOUSEMOVE:
             // The tip stays away while an icon is dragged.
             if (!DragMouseMove(PointX(lParam), PointY(lParam)))
-                RelayToTooltip(PointX(lParam), PointY(lParam), message, wParam, lParam);
+                tooltips_.Relay(PointX(lParam), PointY(lParam), message, wParam, lParam);
             return 0;
         case WM_LBUTTONDOWN:
-            RelayToTooltip(PointX(lParam), PointY(lParam), message, wParam, lParam);
+            tooltips_.Relay(PointX(lParam), PointY(lParam), message, wParam, lParam);
             PressButton(PointX(lParam), PointY(lParam));
             return 0;
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
-            RelayToTooltip(PointX(lParam), PointY(lParam), message, wParam, lParam);
+            tooltips_.Relay(PointX(lParam), PointY(lParam), message, wParam, lParam);
             return 0;
         case WM_LBUTTONUP:
             ReleaseButton(PointX(lParam), PointY(lParam), wParam, lParam);
@@ -658,8 +612,7 @@ void ShelfPanel::WindowDestroyed(HWND hwnd) {
     CancelDrag();
     RemoveSticky(hwnd);
     window = nullptr;
-    tooltipWindow = nullptr;
-    tools_.clear();
+    tooltips_.WindowGone();
     repaintTimer_ = false;
 }
 
@@ -691,14 +644,10 @@ const PictureImage* ShelfPanel::PictureFor(int position, const IconEntry& entry)
     return supply_->ModuleIcon(kNoImageIconId, PictureSize());
 }
 
-void ShelfPanel::Notify(const NMHDR& header) {
-    if (header.code == TTN_SHOW && tooltipWindow) SetForegroundWindow(tooltipWindow);
-}
-
 // In double-click mode a click only readies its icon for the second press.
 void ShelfPanel::ReleaseButton(int pointX, int pointY, WPARAM wParam, LPARAM lParam) {
     if (DragRelease(pointX, pointY)) return;
-    RelayToTooltip(pointX, pointY, WM_LBUTTONUP, wParam, lParam);
+    tooltips_.Relay(pointX, pointY, WM_LBUTTONUP, wParam, lParam);
     const int clicked = ReleaseClick(pointX, pointY);
     if (clicked == kNoIcon) return;
     if (plugin->doubleClick)
@@ -721,20 +670,8 @@ void ShelfPanel::DoubleClick(int pointX, int pointY) {
 }
 
 void ShelfPanel::RightRelease(int pointX, int pointY, WPARAM wParam, LPARAM lParam) {
-    RelayToTooltip(pointX, pointY, WM_RBUTTONUP, wParam, lParam);
+    tooltips_.Relay(pointX, pointY, WM_RBUTTONUP, wParam, lParam);
     ShowIconMenu(pointX, pointY);
-}
-
-void ShelfPanel::RelayToTooltip(int pointX, int pointY, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!tooltipWindow) return;
-    MSG relayed = {};
-    relayed.hwnd = window;
-    relayed.message = message;
-    relayed.wParam = wParam;
-    relayed.lParam = lParam;
-    relayed.time = 0;
-    relayed.pt = {pointX, pointY};
-    SendMessageA(tooltipWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void ShelfPanel::ShowIconMenu(int pointX, int pointY) {

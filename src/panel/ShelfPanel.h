@@ -16,6 +16,7 @@
 #include "panel/KeyboardFocus.h"
 #include "panel/Launch.h"
 #include "panel/PanelGeometry.h"
+#include "panel/PanelTooltips.h"
 #include "settings/IconEntries.h"
 #include "settings/SettingsDocument.h"
 #include "style/Style.h"
@@ -108,11 +109,9 @@ private:
     void RepaintForPictures();
     void RepaintTimerFired();
     bool SetCursorForPictures(HWND window, LPARAM lParam);
-    void Notify(const NMHDR& header);
     void ReleaseButton(int x, int y, WPARAM wParam, LPARAM lParam);
     void DoubleClick(int x, int y);
     void RightRelease(int x, int y, WPARAM wParam, LPARAM lParam);
-    void RelayToTooltip(int x, int y, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowIconMenu(int x, int y);
     void ShowIconMenuFor(int position);
     void TakeDrop(HDROP drop);
@@ -188,7 +187,6 @@ private:
     void BroadcastIconCommand(const char* pattern, int position);
 
     HWND tabWindow = nullptr;
-    HWND tooltipWindow = nullptr;
     PluginState* plugin = nullptr;
     IconList icons;
     // Where the tab keeps the list between openings; may be null.
@@ -217,13 +215,7 @@ private:
     // once more when the last is in.
     DWORD lastRepaint_ = 0;
     bool repaintTimer_ = false;
-    // Tools 0 .. tools_.size() - 1 are in the tooltip control, with these
-    // rectangles and texts.
-    struct ShownTool {
-        RECT rect;
-        std::string text;
-    };
-    std::vector<ShownTool> tools_;
+    PanelTooltips tooltips_;
     // The press on an icon and the drag it became. Only a press that is
     // still held launches at its release: Esc, a lost mouse, a list read
     // again and the window's end all end it first.
