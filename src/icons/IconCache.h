@@ -12,11 +12,7 @@
 #include <unordered_map>
 
 #include "icons/IconExtract.h"
-
-// A picture shared by the cache and the panels that show it; it is destroyed
-// when the last of them lets go. An empty picture records that the file has
-// no such picture, so that it is not looked for again at every opening.
-using Picture = std::shared_ptr<const PictureImage>;
+#include "icons/Picture.h"
 
 // The cache's key for an image text's file and index at a pixel size. Files
 // are compared without regard to case, as the file system does.

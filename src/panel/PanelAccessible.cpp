@@ -22,15 +22,15 @@ void ShelfPanel::AnswerAccessible(AccessibleQuery& query) {
     query.result = S_OK;
     const long child = query.child;
     if (query.ask != AccessibleAsk::ChildCount && query.ask != AccessibleAsk::HitTest &&
-        query.ask != AccessibleAsk::Focus && (child < 0 || child > iconCount)) {
+        query.ask != AccessibleAsk::Focus && (child < 0 || child > list_.Count())) {
         query.result = E_INVALIDARG;
         return;
     }
-    const IconEntry* entry = child > 0 ? icons.At(child - 1) : nullptr;
+    const IconEntry* entry = child > 0 ? list_.At(child - 1) : nullptr;
     const bool hasFocus = GetFocus() == window;
     switch (query.ask) {
         case AccessibleAsk::ChildCount:
-            query.number = iconCount;
+            query.number = list_.Count();
             return;
         case AccessibleAsk::Name:
             if (entry)
@@ -79,7 +79,7 @@ void ShelfPanel::AnswerAccessible(AccessibleQuery& query) {
             return;
         }
         case AccessibleAsk::Navigate:
-            AnswerNavigation(query, iconCount);
+            AnswerNavigation(query, list_.Count());
             return;
         case AccessibleAsk::Focus:
             query.number = !hasFocus ? kNoElement : FocusedIcon() == kNoFocus ? CHILDID_SELF : FocusedIcon() + 1;

@@ -76,7 +76,7 @@ bool ShelfPanel::DragRelease(int pointX, int pointY) {
     if (!dragging_) return false;
     POINT screen = {pointX, pointY};
     ClientToScreen(window, &screen);
-    const int from = pressedIcon_;
+    const int from = list_.FileIndex(pressedIcon_);
     DropTarget target = TrackDrop(screen);
     CancelDrag();
     FinishDrop(target, from);

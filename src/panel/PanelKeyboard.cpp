@@ -45,12 +45,12 @@ void ShelfPanel::LeaveKeyboardMode() {
 void ShelfPanel::FocusIcon(int position) {
     const bool entering = !keyboardMode_;
     keyboardMode_ = true;
-    if (iconCount <= 0)
+    if (list_.Count() <= 0)
         position = kNoFocus;
     else if (position < 0)
         position = 0;
-    else if (position >= iconCount)
-        position = iconCount - 1;
+    else if (position >= list_.Count())
+        position = list_.Count() - 1;
     if (position == focus_ && !entering) return;
     InvalidateFocusMark(focus_);
     focus_ = position;
@@ -61,8 +61,8 @@ void ShelfPanel::FocusIcon(int position) {
 // After the list changed the focus stays on the same place, or the last icon.
 void ShelfPanel::KeepFocusInList() {
     if (!keyboardMode_) return;
-    int position = focus_ >= iconCount ? iconCount - 1 : focus_;
-    if (position < 0 && iconCount > 0) position = 0;
+    int position = focus_ >= list_.Count() ? list_.Count() - 1 : focus_;
+    if (position < 0 && list_.Count() > 0) position = 0;
     focus_ = position < 0 ? kNoFocus : position;
     if (window) InvalidateRect(window, nullptr, FALSE);
     if (focus_ != kNoFocus && window) NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, focus_ + 1);
@@ -76,14 +76,14 @@ RECT ShelfPanel::FocusMarkRect(int position, int markWidth) const {
 }
 
 void ShelfPanel::InvalidateFocusMark(int position) {
-    if (!window || position < 0 || position >= iconCount) return;
+    if (!window || position < 0 || position >= list_.Count()) return;
     RECT mark = FocusMarkRect(position, ScaledPixels(kMarkWidth, dpi));
     InvalidateRect(window, &mark, FALSE);
 }
 
 // One rectangle from the first cell's mark to the last's: the cells lie in one line.
 void ShelfPanel::InvalidateCells(int first, int last) {
-    if (!window || first < 0 || last >= iconCount || first > last) return;
+    if (!window || first < 0 || last >= list_.Count() || first > last) return;
     const int width = ScaledPixels(kMarkWidth, dpi);
     RECT from = FocusMarkRect(first, width), to = FocusMarkRect(last, width), cells = {};
     UnionRect(&cells, &from, &to);
@@ -91,7 +91,7 @@ void ShelfPanel::InvalidateCells(int first, int last) {
 }
 
 void ShelfPanel::DrawFocusMark(HDC dc) {
-    if (!keyboardMode_ || focus_ < 0 || focus_ >= iconCount) return;
+    if (!keyboardMode_ || focus_ < 0 || focus_ >= list_.Count()) return;
     const int width = ScaledPixels(kMarkWidth, dpi);
     RECT mark = FocusMarkRect(focus_, width);
     HBRUSH brush = GetSysColorBrush(COLOR_HIGHLIGHT);
@@ -104,7 +104,8 @@ void ShelfPanel::DrawFocusMark(HDC dc) {
     for (const RECT& side : sides) FillRect(dc, &side, brush);
 }
 
-void ShelfPanel::BroadcastIconCommand(const char* pattern, int position) {
+void ShelfPanel::BroadcastIconCommand(const char* pattern, int cell) {
+    const int position = list_.FileIndex(cell);
     char command[kLineSize];
     FormatText(command, pattern, shelfNumber, position);
     SendMessageA(plugin->hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(command));
@@ -137,7 +138,7 @@ bool ShelfPanel::KeyDown(WPARAM key) {
             return true;
         case VK_RETURN:
         case VK_SPACE:
-            if (FocusedIcon() != kNoFocus) LaunchIcon(focus_);
+            if (FocusedIcon() != kNoFocus) LaunchCell(focus_);
             return true;
         case VK_DELETE:
             // The delete keeps the focus in the list it leaves; it may also
@@ -157,7 +158,7 @@ bool ShelfPanel::KeyDown(WPARAM key) {
         FocusIcon(0);
         return true;
     }
-    FocusIcon(StepFocus(focus_, iconCount, step));
+    FocusIcon(StepFocus(focus_, list_.Count(), step));
     return true;
 }
 
@@ -165,9 +166,10 @@ bool ShelfPanel::KeyDown(WPARAM key) {
 // command, as a script or a drag moves it, and the focus goes with it when
 // the panel hears of the move. At either end nothing moves.
 bool ShelfPanel::MoveFocusedIcon(int step) {
-    const int from = FocusedIcon();
-    const int to = from + step;
-    if (from == kNoFocus || to < 0 || to >= iconCount) return true;
+    const int fromCell = FocusedIcon();
+    const int toCell = fromCell + step;
+    if (fromCell == kNoFocus || toCell < 0 || toCell >= list_.Count()) return true;
+    const int from = list_.FileIndex(fromCell), to = list_.FileIndex(toCell);
     char command[kLineSize];
     FormatText(command, kMoveCommand, shelfNumber, from, to);
     SendMessageA(plugin->hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(command));
@@ -178,10 +180,8 @@ void ShelfPanel::CharTyped(char character) {
     if (!IsCharAlphaNumericA(character)) return;
     typeAhead_.Type(character, keyTime_);
     std::vector<const char*> names;
-    names.reserve(iconCount);
-    int position = 0;
-    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position)
-        names.push_back(entry->tooltip);
+    names.reserve(static_cast<size_t>(list_.Count()));
+    for (int cell = 0; cell < list_.Count(); ++cell) names.push_back(list_.At(cell)->tooltip);
     int found = FindTyped(names.data(), static_cast<int>(names.size()), FocusedIcon(), typeAhead_.Text());
     if (found != kNoFocus) FocusIcon(found);
 }

@@ -23,18 +23,10 @@ constexpr char kExecuteCommand[] = "@TuckrackIconExecute %d %d";
 constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
 constexpr char kIconGone[] =
     "The icon \"%s\" is no longer where the shelf showed it: the settings file has changed. Nothing was written.";
-constexpr int kNoImageIconId = 103;
-constexpr int kBroadcastIconId = 104;
-
-constexpr UINT_PTR kRepaintTimer = 1;
-constexpr DWORD kRepaintInterval = 50;  // ms
-
 // Mouse positions arrive as two signed 16-bit words: a point left of or
 // above the client area, as a captured mouse reports it, is negative.
 int PointX(LPARAM lParam) { return GET_X_LPARAM(lParam); }
 int PointY(LPARAM lParam) { return GET_Y_LPARAM(lParam); }
-
-bool IsBroadcastCommand(const char* command) { return command[0] == '@'; }
 
 }  // namespace
 
@@ -50,7 +42,9 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
     // The panel lies beside its tab, on the same monitor, at the same scale.
     dpi = WindowDpi(tab);
     LoadStyle(style, "label");
-    iconCount = OpenIconList(plugin->settingsPath, shelfNumber, icons, keptList);
+    IconList loaded;
+    OpenIconList(plugin->settingsPath, shelfNumber, loaded, keptList);
+    list_.Take(loaded);
     FetchPictures();
     Layout();
 
@@ -73,7 +67,7 @@ void ShelfPanel::Create(PluginState& owner, HWND tab, bool alwaysOnTop, bool tra
         SetTransparency(window, static_cast<BYTE>(plugin->alpha));
     ShowWindow(window, SW_SHOWNORMAL);
     InvalidateRect(window, nullptr, FALSE);
-    lastRepaint_ = GetTickCount();
+    pictures_.Shown();
 }
 
 void ShelfPanel::Destroy() {
@@ -87,14 +81,13 @@ void ShelfPanel::Destroy() {
     tooltips_.Destroy();
     if (panel) DestroyWindow(panel);
     ForgetPictures();
-    icons.Clear();
-    iconCount = 0;
+    list_.Clear();
     style.toolbarTexture.reset();
     style.elementTexture.reset();
 }
 
 PanelMetrics ShelfPanel::Metrics() const {
-    return {ScaleToDpi(kSpacing, dpi), ScaleToDpi(iconSize, dpi), iconCount, ScaleToDpi(kTabThickness, dpi)};
+    return {ScaleToDpi(kSpacing, dpi), ScaleToDpi(iconSize, dpi), list_.Count(), ScaleToDpi(kTabThickness, dpi)};
 }
 
 // The work area is that of the tab's monitor.
@@ -161,9 +154,10 @@ void ShelfPanel::Reconfigure() {
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
-void ShelfPanel::LaunchIcon(int position) {
-    if (position < 0 || position >= iconCount) return;
-    const IconEntry* entry = icons.At(position);
+void ShelfPanel::LaunchIcon(int position) { LaunchCell(list_.CellOf(position)); }
+
+void ShelfPanel::LaunchCell(int cell) {
+    const IconEntry* entry = list_.At(cell);
     if (!entry) return;
     // A broadcast may reload the list under us: only the copies are used.
     char command[kPathSize];
@@ -178,11 +172,11 @@ void ShelfPanel::LaunchIcon(int position) {
 // delete takes the icon the panel shows at position, wherever a hand edit
 // not yet shown has put it in the file.
 void ShelfPanel::DeleteIcon(int position) {
-    const IconEntry* seen = position >= 0 && position < iconCount ? icons.At(position) : nullptr;
+    const IconEntry* seen = list_.At(list_.CellOf(position));
     if (!seen || !SettingsFileWritable(plugin->settingsPath)) return;
     unsigned long error = 0;
     std::vector<IconTexts> shown;
-    const EditResult result = DeleteIconKeys(Document(), shelfNumber, position, iconCount, &error, &shown, seen);
+    const EditResult result = DeleteIconKeys(Document(), shelfNumber, position, list_.Count(), &error, &shown, seen);
     if (result == EditResult::Failed) {
         ShowErrorBox(*plugin, error);
         return;
@@ -221,22 +215,21 @@ int MovedPosition(int position, int from, int to) {
     return position;
 }
 
-// The same move made on a list of the panel's own.
-template <typename T>
-void MoveItem(std::vector<T>& items, int from, int to) {
-    if (from < 0 || to < 0 || from >= static_cast<int>(items.size()) || to >= static_cast<int>(items.size())) return;
-    T item = std::move(items[from]);
-    items.erase(items.begin() + from);
-    items.insert(items.begin() + to, std::move(item));
+// What decides an icon's picture: its image and whether it is a broadcast.
+std::string PictureSource(const IconEntry& entry) {
+    return std::string(entry.command[0] == '@' ? "@" : "-") + entry.image;
 }
 
-// What decides an icon's picture: its image and whether it is a broadcast.
-std::vector<std::string> PictureSources(const IconList& icons, int count) {
+std::vector<std::string> PictureSources(const PanelList& list) {
     std::vector<std::string> sources;
-    sources.reserve(count);
-    int position = 0;
-    for (const IconEntry* entry = icons.head; entry && position < count; entry = entry->next, ++position)
-        sources.push_back(std::string(IsBroadcastCommand(entry->command) ? "@" : "-") + entry->image);
+    sources.reserve(static_cast<size_t>(list.Count()));
+    for (int cell = 0; cell < list.Count(); ++cell) sources.push_back(PictureSource(*list.At(cell)));
+    return sources;
+}
+
+std::vector<std::string> PictureSources(const IconList& icons) {
+    std::vector<std::string> sources;
+    for (const IconEntry* entry = icons.head; entry; entry = entry->next) sources.push_back(PictureSource(*entry));
     return sources;
 }
 
@@ -244,31 +237,36 @@ std::vector<std::string> PictureSources(const IconList& icons, int count) {
 
 void ShelfPanel::IconMoved(int from, int to, const SettingsLines* lines) {
     CancelDrag();
-    std::vector<std::string> sources = PictureSources(icons, iconCount);
-    MoveItem(sources, from, to);
+    // A move of icons the list did not show (the file held more) is followed by number.
+    auto cellOf = [this](int icon) {
+        const int cell = list_.CellOf(icon);
+        return cell != kNotListed ? cell : icon;
+    };
+    const int fromCell = cellOf(from), toCell = cellOf(to);
+    const int before = list_.Count();
+    list_.MoveIcon(from, to);
+    const std::vector<std::string> sources = PictureSources(list_);
     if (keptList) keptList->usable = false;
-    iconCount = lines ? LoadIconListFromLines(*lines, shelfNumber, icons)
-                      : LoadIconListFromFile(plugin->settingsPath, shelfNumber, icons);
-    // The same number of icons needs no new size: only a file changed
-    // otherwise meanwhile can give another.
-    if (iconCount != static_cast<int>(sources.size())) ResizeInPlace();
+    IconList loaded;
+    if (lines)
+        LoadIconListFromLines(*lines, shelfNumber, loaded);
+    else
+        LoadIconListFromFile(plugin->settingsPath, shelfNumber, loaded);
     // The pictures held are those of the same icons in another order, unless
     // the file changed otherwise meanwhile: then they are taken anew, and the
     // whole panel is painted again.
-    const bool same = supply_ && static_cast<int>(pictures_.size()) == iconCount &&
-                      PictureSources(icons, iconCount) == sources;
-    if (same) {
-        MoveItem(pictures_, from, to);
-        MoveItem(pictureKeys_, from, to);
-    } else {
-        FetchPictures();
-    }
-    if (keyboardMode_ && focus_ != kNoFocus) focus_ = MovedPosition(focus_, from, to);
+    const bool same = pictures_.Held() && PictureSources(loaded) == sources;
+    list_.Take(loaded, same);
+    // The same number of icons needs no new size: only a file changed
+    // otherwise meanwhile can give another.
+    if (list_.Count() != before) ResizeInPlace();
+    if (!same) FetchPictures();
+    if (keyboardMode_ && focus_ != kNoFocus) focus_ = MovedPosition(focus_, fromCell, toCell);
     SyncTools();
     if (!window) return;
     if (same) {
         // Only the cells between the two places changed, the focus mark among them.
-        InvalidateCells(from < to ? from : to, from < to ? to : from);
+        InvalidateCells(fromCell < toCell ? fromCell : toCell, fromCell < toCell ? toCell : fromCell);
         if (keyboardMode_ && focus_ != kNoFocus) NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, focus_ + 1);
     } else {
         KeepFocusInList();
@@ -280,7 +278,7 @@ void ShelfPanel::IconMoved(int from, int to, const SettingsLines* lines) {
 // The editor shows what the file holds for the icon, not what the panel
 // makes of it: a missing tooltip stays empty rather than the file's name.
 void ShelfPanel::EditIcon(int position) {
-    if (!window || position < 0 || position >= iconCount) return;
+    if (!window || list_.CellOf(position) == kNotListed) return;
     if (editor_.IsOpen()) {
         editor_.BringForward();
         return;
@@ -326,14 +324,18 @@ void ShelfPanel::EditorClosing(bool byUser) {
     if (!byUser || !editorFromKeyboard_) return;
     SetForegroundWindow(window);
     SetFocus(window);
-    FocusIcon(editor_.Position());
+    // An icon no longer listed leaves the focus on the last.
+    const int cell = list_.CellOf(editor_.Position());
+    FocusIcon(cell != kNotListed ? cell : list_.Count() - 1);
 }
 
 // After the plugin's own change the list is read from the file in one pass
 // rather than a host read per key; the texts the tab kept for its next
 // opening are from before the change, so they are let go.
 void ShelfPanel::Reload() {
-    iconCount = LoadIconListFromFile(plugin->settingsPath, shelfNumber, icons);
+    IconList loaded;
+    LoadIconListFromFile(plugin->settingsPath, shelfNumber, loaded);
+    list_.Take(loaded);
     FollowList();
 }
 
@@ -346,39 +348,18 @@ void ShelfPanel::Reload() {
 // looked at once, and one that changed since its picture was taken gives
 // its new one.
 void ShelfPanel::ShowDeleted(int position, const std::vector<IconTexts>& texts) {
-    const bool picturesHeld = supply_ && pictures_.size() == static_cast<size_t>(iconCount);
-    icons.RemoveAt(position);
-    if (picturesHeld) DropPicture(static_cast<size_t>(position));
+    const bool picturesHeld = pictures_.Held();
+    list_.RemoveIcon(position);
     std::vector<bool> changed;
-    const int count = UpdateIconList(icons, texts, changed);
-    if (count < 0) {
+    if (list_.Update(texts, changed) < 0) {
         Reload();
         FetchPictures();
         return;
     }
-    iconCount = count;
-    if (!picturesHeld) {
+    if (picturesHeld)
+        pictures_.Renew(list_, *this, PictureSize(), changed);
+    else
         FetchPictures();
-    } else {
-        while (pictures_.size() > static_cast<size_t>(iconCount)) DropPicture(pictures_.size() - 1);
-        StampMemo stamps;
-        size_t n = 0;
-        for (const IconEntry* entry = icons.head; entry && n < changed.size(); entry = entry->next, ++n) {
-            const bool kept = n < pictures_.size() && pictures_[n];
-            if (!changed[n] && !kept) continue;
-            std::string key;
-            Picture picture = FetchPicture(*entry, stamps, key);
-            if (!changed[n] && picture == pictures_[n]) continue;
-            if (n < pictures_.size()) {
-                if (!pictures_[n] && !pictureKeys_[n].empty()) --awaited_;
-                pictures_[n] = std::move(picture);
-                pictureKeys_[n] = std::move(key);
-            } else {
-                pictures_.push_back(std::move(picture));
-                pictureKeys_.push_back(std::move(key));
-            }
-        }
-    }
     FollowList();
 }
 
@@ -403,51 +384,11 @@ void ShelfPanel::ResizeInPlace() {
         SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A broadcast command shows the module's own icon whatever its image names,
-// so nothing is taken for it.
 void ShelfPanel::FetchPictures() {
-    ForgetPictures();
-    if (!plugin || !plugin->pictures) return;
-    supply_ = plugin->pictures;
-    // The module's stand-ins at this size too, so that a paint never loads one.
-    supply_->ModuleIcon(kNoImageIconId, PictureSize());
-    supply_->ModuleIcon(kBroadcastIconId, PictureSize());
-    pictures_.reserve(iconCount);
-    pictureKeys_.reserve(iconCount);
-    StampMemo stamps;
-    int position = 0;
-    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
-        std::string key;
-        Picture picture = FetchPicture(*entry, stamps, key);
-        pictures_.push_back(std::move(picture));
-        pictureKeys_.push_back(std::move(key));
-    }
+    pictures_.Fetch(list_, *this, window, plugin ? plugin->pictures : nullptr, PictureSize());
 }
 
-Picture ShelfPanel::FetchPicture(const IconEntry& entry, StampMemo& stamps, std::string& key) {
-    key.clear();
-    if (IsBroadcastCommand(entry.command)) return nullptr;
-    Picture picture = supply_->Fetch(*this, entry.image, PictureSize(), stamps, key);
-    if (!picture) ++awaited_;
-    return picture;
-}
-
-// A picture still on its way is no longer awaited by this slot.
-void ShelfPanel::DropPicture(size_t position) {
-    if (position >= pictures_.size()) return;
-    if (!pictures_[position] && !pictureKeys_[position].empty()) --awaited_;
-    pictures_.erase(pictures_.begin() + static_cast<std::ptrdiff_t>(position));
-    pictureKeys_.erase(pictureKeys_.begin() + static_cast<std::ptrdiff_t>(position));
-}
-
-void ShelfPanel::ForgetPictures() {
-    if (supply_) supply_->Forget(*this);
-    if (repaintTimer_ && window) KillTimer(window, kRepaintTimer);
-    repaintTimer_ = false;
-    pictures_.clear();
-    pictureKeys_.clear();
-    awaited_ = 0;
-}
+void ShelfPanel::ForgetPictures() { pictures_.Forget(list_, *this, window); }
 
 void ShelfPanel::RenewPictures() {
     FetchPictures();
@@ -455,40 +396,14 @@ void ShelfPanel::RenewPictures() {
 }
 
 void ShelfPanel::PictureArrived(const std::string& key, const Picture& picture) {
-    for (size_t n = 0; n < pictures_.size(); ++n)
-        if (!pictures_[n] && pictureKeys_[n] == key) {
-            pictures_[n] = picture;
-            --awaited_;
-        }
-    RepaintForPictures();
-}
-
-void ShelfPanel::RepaintForPictures() {
-    if (!window) return;
-    const DWORD now = GetTickCount();
-    const DWORD since = now - lastRepaint_;
-    if (!PicturesAwaited() || since >= kRepaintInterval) {
-        if (repaintTimer_) KillTimer(window, kRepaintTimer);
-        repaintTimer_ = false;
-        lastRepaint_ = now;
-        InvalidateRect(window, nullptr, FALSE);
-    } else if (!repaintTimer_) {
-        repaintTimer_ = SetTimer(window, kRepaintTimer, kRepaintInterval - since, nullptr) != 0;
-    }
-}
-
-void ShelfPanel::RepaintTimerFired() {
-    if (repaintTimer_) KillTimer(window, kRepaintTimer);
-    repaintTimer_ = false;
-    lastRepaint_ = GetTickCount();
-    InvalidateRect(window, nullptr, FALSE);
+    pictures_.Arrived(list_, window, key, picture);
 }
 
 // While pictures are on their way the pointer says so, as the shell's own
 // windows do while they work in the background.
 bool ShelfPanel::SetCursorForPictures(HWND hwnd, LPARAM lParam) {
     if (hwnd != window || LOWORD(lParam) != HTCLIENT) return false;
-    SetCursor(LoadCursorA(nullptr, PicturesAwaited() ? IDC_APPSTARTING : IDC_ARROW));
+    SetCursor(LoadCursorA(nullptr, list_.Awaited() > 0 ? IDC_APPSTARTING : IDC_ARROW));
     return true;
 }
 
@@ -497,11 +412,10 @@ bool ShelfPanel::SetCursorForPictures(HWND hwnd, LPARAM lParam) {
 void ShelfPanel::SyncTools() {
     const int size = Metrics().iconSize;
     std::vector<PanelTooltips::Tool> tools;
-    tools.reserve(static_cast<size_t>(iconCount));
-    int position = 0;
-    for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
+    tools.reserve(static_cast<size_t>(list_.Count()));
+    for (int position = 0; position < list_.Count(); ++position) {
         CellOrigin cell = IconCell(position);
-        tools.push_back({{cell.left, cell.top, cell.left + size, cell.top + size}, entry->tooltip});
+        tools.push_back({{cell.left, cell.top, cell.left + size, cell.top + size}, list_.At(position)->tooltip});
     }
     tooltips_.Sync(tools);
 }
@@ -558,7 +472,7 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             SetDpi(LOWORD(wParam));
             return 0;
         case WM_TIMER:
-            if (wParam == kRepaintTimer) RepaintTimerFired();
+            if (wParam == PanelPictures::kRepaintTimer) pictures_.RepaintTimerFired(window);
             return 0;
         case WM_SETCURSOR:
             if (SetCursorForPictures(reinterpret_cast<HWND>(wParam), lParam)) return TRUE;
@@ -583,7 +497,7 @@ LRESULT ShelfPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             LeaveKeyboardMode();
             return 0;
         case kPanelLaunch:
-            LaunchIcon(static_cast<int>(wParam));
+            LaunchCell(static_cast<int>(wParam));
             return 0;
         case WM_SYSCOLORCHANGE:
         case WM_THEMECHANGED:
@@ -613,7 +527,7 @@ void ShelfPanel::WindowDestroyed(HWND hwnd) {
     RemoveSticky(hwnd);
     window = nullptr;
     tooltips_.WindowGone();
-    repaintTimer_ = false;
+    pictures_.WindowGone();
 }
 
 void ShelfPanel::Paint() {
@@ -625,23 +539,14 @@ void ShelfPanel::Paint() {
 void ShelfPanel::DrawIcons(HDC dc) {
     {
         PictureCanvas canvas(dc);
-        int position = 0;
-        for (const IconEntry* entry = icons.head; entry && position < iconCount; entry = entry->next, ++position) {
+        for (int position = 0; position < list_.Count(); ++position) {
             CellOrigin cell = IconCell(position);
-            if (const PictureImage* picture = PictureFor(position, *entry)) canvas.Draw(*picture, cell.left, cell.top);
+            if (const PictureImage* picture = pictures_.For(list_, position, PictureSize()))
+                canvas.Draw(*picture, cell.left, cell.top);
         }
     }
     DrawFocusMark(dc);
     DrawInsertionMark(dc);
-}
-
-// Null for a picture still on its way: its cell shows the panel until it comes.
-const PictureImage* ShelfPanel::PictureFor(int position, const IconEntry& entry) {
-    if (!supply_) return nullptr;
-    if (IsBroadcastCommand(entry.command)) return supply_->ModuleIcon(kBroadcastIconId, PictureSize());
-    if (position >= static_cast<int>(pictures_.size()) || !pictures_[position]) return nullptr;
-    if (!pictures_[position]->Empty()) return pictures_[position].get();
-    return supply_->ModuleIcon(kNoImageIconId, PictureSize());
 }
 
 // In double-click mode a click only readies its icon for the second press.
@@ -653,7 +558,7 @@ void ShelfPanel::ReleaseButton(int pointX, int pointY, WPARAM wParam, LPARAM lPa
     if (plugin->doubleClick)
         clickedIcon_ = clicked;
     else
-        LaunchIcon(clicked);
+        LaunchCell(clicked);
 }
 
 // A quick second press launches in double-click mode when it follows a
@@ -666,7 +571,7 @@ void ShelfPanel::DoubleClick(int pointX, int pointY) {
         return;
     }
     clickedIcon_ = kNoIcon;
-    LaunchIcon(clicked);
+    LaunchCell(clicked);
 }
 
 void ShelfPanel::RightRelease(int pointX, int pointY, WPARAM wParam, LPARAM lParam) {
@@ -681,10 +586,11 @@ void ShelfPanel::ShowIconMenu(int pointX, int pointY) {
     ShowIconMenuFor(position);
 }
 
-void ShelfPanel::ShowIconMenuFor(int position) {
+void ShelfPanel::ShowIconMenuFor(int cell) {
     iconMenu.Release();
-    const IconEntry* entry = icons.At(position);
+    const IconEntry* entry = list_.At(cell);
     if (!entry) return;
+    const int position = list_.FileIndex(cell);
     char title[kPathSize];
     MenuTitle(entry->tooltip, title);
     iconMenu.Reset(MakeMenu(title));

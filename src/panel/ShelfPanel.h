@@ -16,6 +16,8 @@
 #include "panel/KeyboardFocus.h"
 #include "panel/Launch.h"
 #include "panel/PanelGeometry.h"
+#include "panel/PanelList.h"
+#include "panel/PanelPictures.h"
 #include "panel/PanelTooltips.h"
 #include "settings/IconEntries.h"
 #include "settings/SettingsDocument.h"
@@ -52,7 +54,8 @@ public:
     // name other icons now.
     void Refresh(int size, bool fullWidth, bool reloadIcons);
     bool MaxWidth() const { return maxWidth; }
-    // Positions count from 0; one outside the list does nothing.
+    // Positions are the icons' in the file, from 0; one outside the list
+    // does nothing.
     void LaunchIcon(int position);
     void DeleteIcon(int position);
     // The file now holds the icon at from at to, by this shelf's own move:
@@ -101,19 +104,16 @@ private:
     PanelMetrics Metrics() const;
     void Paint();
     void DrawIcons(HDC dc);
-    const PictureImage* PictureFor(int position, const IconEntry& entry);
     // The pixel size pictures are taken and drawn at: the icon size at the
     // panel's DPI.
     int PictureSize() const { return Metrics().iconSize; }
-    bool PicturesAwaited() const { return awaited_ > 0; }
-    void RepaintForPictures();
-    void RepaintTimerFired();
     bool SetCursorForPictures(HWND window, LPARAM lParam);
     void ReleaseButton(int x, int y, WPARAM wParam, LPARAM lParam);
     void DoubleClick(int x, int y);
     void RightRelease(int x, int y, WPARAM wParam, LPARAM lParam);
     void ShowIconMenu(int x, int y);
-    void ShowIconMenuFor(int position);
+    void ShowIconMenuFor(int cell);
+    void LaunchCell(int cell);
     void TakeDrop(HDROP drop);
     // The editor's requests.
     bool WriteEdit(HWND dialog, int position, const IconTexts& shown, const std::vector<IconValue>& values) override;
@@ -131,8 +131,6 @@ private:
     void ResizeInPlace();
     // Pictures for the loaded list: kept ones at once, the rest on their way.
     void FetchPictures();
-    Picture FetchPicture(const IconEntry& entry, StampMemo& stamps, std::string& key);
-    void DropPicture(size_t position);
     void ForgetPictures();
     // The reconfigure: every picture is taken anew.
     void RenewPictures();
@@ -188,11 +186,12 @@ private:
 
     HWND tabWindow = nullptr;
     PluginState* plugin = nullptr;
-    IconList icons;
+    // The icons shown, and the cell of each; the file's numbers are mapped
+    // to cells there and nowhere else.
+    PanelList list_;
     // Where the tab keeps the list between openings; may be null.
     KeptIconList* keptList = nullptr;
     int shelfNumber = 0;
-    int iconCount = 0;
     int width = 0;
     int height = 0;
     int x = 0;
@@ -203,18 +202,8 @@ private:
     OwnedMenu iconMenu;
     HWND window = nullptr;
     StyleRecord style;
-    // One picture per loaded entry, shared with the plugin's cache; null
-    // while it is on its way and for a broadcast command, which shows the
-    // module's own icon. Painting only draws them.
-    std::vector<Picture> pictures_;
-    std::vector<std::string> pictureKeys_;
-    // Where they came from, once the panel asked for any.
-    IconSupply* supply_ = nullptr;
-    int awaited_ = 0;
-    // Arriving pictures repaint the panel at most once per interval, and
-    // once more when the last is in.
-    DWORD lastRepaint_ = 0;
-    bool repaintTimer_ = false;
+    // One picture per entry of the list, shared with the plugin's cache.
+    PanelPictures pictures_;
     PanelTooltips tooltips_;
     // The press on an icon and the drag it became. Only a press that is
     // still held launches at its release: Esc, a lost mouse, a list read

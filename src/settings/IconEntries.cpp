@@ -149,27 +149,6 @@ int LoadIconListFromLines(const SettingsLines& lines, int shelf, IconList& list)
     return loaded;
 }
 
-int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vector<bool>& changed) {
-    changed.assign(texts.size(), false);
-    IconEntry** link = &list.head;
-    int count = 0;
-    for (const IconTexts& icon : texts) {
-        const IconEntry wanted(icon[0].c_str(), icon[1].c_str(), icon[2].c_str(), icon[3].c_str(),
-                               icon[4].c_str());
-        if (!*link) {
-            if (!list.Append(wanted.command, wanted.params, wanted.image, wanted.rollover, wanted.tooltip)) return -1;
-            changed[count] = true;
-        } else if (!(*link)->SameTexts(wanted)) {
-            (*link)->TakeTexts(wanted);
-            changed[count] = true;
-        }
-        link = &(*link)->next;
-        ++count;
-    }
-    list.Truncate(count);
-    return count;
-}
-
 // One rewrite of the file: the deleted icon's lines go and the icons
 // behind it are renumbered in place. The icons are counted in the same lines
 // that are edited, so the renumbering follows the file as it is now.

@@ -48,11 +48,6 @@ int LoadIconListFromLines(const SettingsLines& lines, int shelf, IconList& list)
 // The texts of the shelf's icons in these lines, counted and read as
 // LoadIconListFromFile counts and reads them.
 std::vector<IconTexts> ShelfIconTexts(const SettingsLines& lines, int shelf);
-// Makes the list hold the icons of texts, as LoadIconListFromFile would load
-// them, keeping every entry that already holds its texts; changed[n] tells an
-// entry that is new or now holds other texts. The answer is the number of
-// entries, or -1 when memory ran out (the list is then partly updated).
-int UpdateIconList(IconList& list, const std::vector<IconTexts>& texts, std::vector<bool>& changed);
 // Removes the icon at position (one of the iconCount shown) and moves every
 // icon behind it one number down, in one rewrite of the file, counting the
 // icons in the file as it is now; on failure the file is as it was. When it

@@ -48,28 +48,6 @@ void IconList::Clear() {
     }
 }
 
-void IconList::RemoveAt(int position) {
-    if (position < 0) return;
-    IconEntry** link = &head;
-    for (; *link && position > 0; --position) link = &(*link)->next;
-    if (!*link) return;
-    IconEntry* removed = *link;
-    *link = removed->next;
-    delete removed;
-}
-
-void IconList::Truncate(int count) {
-    IconEntry** link = &head;
-    for (; *link && count > 0; --count) link = &(*link)->next;
-    IconEntry* rest = *link;
-    *link = nullptr;
-    while (rest) {
-        IconEntry* next = rest->next;
-        delete rest;
-        rest = next;
-    }
-}
-
 const IconEntry* IconList::At(int position) const {
     if (position < 0) return nullptr;
     const IconEntry* entry = head;

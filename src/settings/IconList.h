@@ -36,10 +36,6 @@ public:
     bool Append(const char* command, const char* params, const char* image, const char* rollover,
                 const char* tooltip);
     void Clear();
-    // Removes the entry at a position; one outside the list changes nothing.
-    void RemoveAt(int position);
-    // Removes every entry from position count on.
-    void Truncate(int count);
     // The entry at a position counted from 0, or null.
     const IconEntry* At(int position) const;
 };
