@@ -85,25 +85,19 @@ DialogTemplate EditorTemplate() {
     const DWORD buttonStyle = WS_TABSTOP | BS_PUSHBUTTON;
     DialogTemplate dialog(style, kWidth, kHeight, L"Edit Icon", points, face);
     short y = kMargin;
-    auto label = [&](const wchar_t* text) {
-        dialog.Control(kStaticAtom, text, kLabelId, SS_LEFT, kMargin, y + kLabelDrop, kLabelWidth, 8);
-    };
     const short fullWidth = kWidth - kMargin - kFieldX;
     const short shortWidth = kButtonX - 5 - kFieldX;
-    label(L"&Tooltip:");
-    dialog.Control(kEditAtom, L"", kTooltipField, fieldStyle, kFieldX, y, fullWidth, kRowHeight);
-    y += kRowStep;
-    label(L"&Command:");
-    dialog.Control(kEditAtom, L"", kCommandField, fieldStyle, kFieldX, y, shortWidth, kRowHeight);
-    dialog.Control(kButtonAtom, L"&Browse\u2026", kBrowseCommand, buttonStyle, kButtonX, y, kButtonWidth, kRowHeight);
-    y += kRowStep;
-    label(L"&Parameters:");
-    dialog.Control(kEditAtom, L"", kParamsField, fieldStyle, kFieldX, y, fullWidth, kRowHeight);
-    y += kRowStep;
-    label(L"&Image:");
-    dialog.Control(kEditAtom, L"", kImageField, fieldStyle, kFieldX, y, shortWidth, kRowHeight);
-    dialog.Control(kButtonAtom, L"B&rowse\u2026", kBrowseImage, buttonStyle, kButtonX, y, kButtonWidth, kRowHeight);
-    y += kRowStep;
+    // A row: its label, its field, and a "Browse…" button when it has one.
+    auto row = [&](const wchar_t* label, WORD field, const wchar_t* browse, WORD browseId) {
+        dialog.Control(kStaticAtom, label, kLabelId, SS_LEFT, kMargin, y + kLabelDrop, kLabelWidth, 8);
+        dialog.Control(kEditAtom, L"", field, fieldStyle, kFieldX, y, browse ? shortWidth : fullWidth, kRowHeight);
+        if (browse) dialog.Control(kButtonAtom, browse, browseId, buttonStyle, kButtonX, y, kButtonWidth, kRowHeight);
+        y += kRowStep;
+    };
+    row(L"&Tooltip:", kTooltipField, nullptr, 0);
+    row(L"&Command:", kCommandField, L"&Browse\u2026", kBrowseCommand);
+    row(L"&Parameters:", kParamsField, nullptr, 0);
+    row(L"&Image:", kImageField, L"B&rowse\u2026", kBrowseImage);
     dialog.Control(kButtonAtom, L"C&hoose Icon\u2026", kPickIcon, buttonStyle, kFieldX, y, 70, kRowHeight);
     constexpr short kOkWidth = 50;
     const short bottom = kHeight - kMargin - kRowHeight;
