@@ -8,6 +8,10 @@ constexpr DWORD kRepaintInterval = 50;  // ms
 
 bool IsBroadcastCommand(const char* command) { return command[0] == '@'; }
 
+std::string Source(const IconEntry& entry) {
+    return std::string(IsBroadcastCommand(entry.command) ? "@" : "-") + entry.image;
+}
+
 }  // namespace
 
 // A broadcast command shows the module's own icon whatever its image names,
@@ -88,4 +92,17 @@ void PanelPictures::RepaintTimerFired(HWND window) {
     repaintTimer_ = false;
     lastRepaint_ = GetTickCount();
     InvalidateRect(window, nullptr, FALSE);
+}
+
+std::vector<std::string> PanelPictures::Sources(const PanelList& list) {
+    std::vector<std::string> sources;
+    sources.reserve(static_cast<size_t>(list.Count()));
+    for (int cell = 0; cell < list.Count(); ++cell) sources.push_back(Source(*list.At(cell)));
+    return sources;
+}
+
+std::vector<std::string> PanelPictures::Sources(const IconList& icons) {
+    std::vector<std::string> sources;
+    for (const IconEntry* entry = icons.head; entry; entry = entry->next) sources.push_back(Source(*entry));
+    return sources;
 }

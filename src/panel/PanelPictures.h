@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "icons/IconSupply.h"
@@ -37,6 +38,11 @@ public:
     void Shown() { lastRepaint_ = GetTickCount(); }
     // The window ended, and its timer with it.
     void WindowGone() { repaintTimer_ = false; }
+
+    // What decides each icon's picture, in order: its image and whether it
+    // is a broadcast command.
+    static std::vector<std::string> Sources(const PanelList& list);
+    static std::vector<std::string> Sources(const IconList& icons);
 
 private:
     Picture FetchOne(const IconEntry& entry, PictureClient& client, int size, StampMemo& stamps, std::string& key);

@@ -215,24 +215,6 @@ int MovedPosition(int position, int from, int to) {
     return position;
 }
 
-// What decides an icon's picture: its image and whether it is a broadcast.
-std::string PictureSource(const IconEntry& entry) {
-    return std::string(entry.command[0] == '@' ? "@" : "-") + entry.image;
-}
-
-std::vector<std::string> PictureSources(const PanelList& list) {
-    std::vector<std::string> sources;
-    sources.reserve(static_cast<size_t>(list.Count()));
-    for (int cell = 0; cell < list.Count(); ++cell) sources.push_back(PictureSource(*list.At(cell)));
-    return sources;
-}
-
-std::vector<std::string> PictureSources(const IconList& icons) {
-    std::vector<std::string> sources;
-    for (const IconEntry* entry = icons.head; entry; entry = entry->next) sources.push_back(PictureSource(*entry));
-    return sources;
-}
-
 }  // namespace
 
 void ShelfPanel::IconMoved(int from, int to, const SettingsLines* lines) {
@@ -245,7 +227,7 @@ void ShelfPanel::IconMoved(int from, int to, const SettingsLines* lines) {
     const int fromCell = cellOf(from), toCell = cellOf(to);
     const int before = list_.Count();
     list_.MoveIcon(from, to);
-    const std::vector<std::string> sources = PictureSources(list_);
+    const std::vector<std::string> sources = PanelPictures::Sources(list_);
     if (keptList) keptList->usable = false;
     IconList loaded;
     if (lines)
@@ -255,7 +237,7 @@ void ShelfPanel::IconMoved(int from, int to, const SettingsLines* lines) {
     // The pictures held are those of the same icons in another order, unless
     // the file changed otherwise meanwhile: then they are taken anew, and the
     // whole panel is painted again.
-    const bool same = pictures_.Held() && PictureSources(loaded) == sources;
+    const bool same = pictures_.Held() && PanelPictures::Sources(loaded) == sources;
     list_.Take(loaded, same);
     // The same number of icons needs no new size: only a file changed
     // otherwise meanwhile can give another.
