@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and run Tuckrack:
-# the i686 and x86_64 mingw-w64 cross compilers (with their posix thread
-# variants) and their zlib, Wine (with its 32-bit half), a virtual display,
-# CMake, Ninja and ImageMagick; for desktops of several monitors, an X server with the dummy
+# the i686 and x86_64 mingw-w64 cross compilers (both thread variants: posix
+# for the tests, win32 for the DLL) and their zlib, Wine (with its 32-bit
+# half), a virtual display, CMake, Ninja and ImageMagick; for desktops of several monitors, an X server with the dummy
 # video driver and the 32-bit X libraries through which Wine reads and changes
 # their layout; clang with its sanitizer and fuzzer runtimes for the fuzz
 # targets. Quiet and quick when all is there.
