@@ -411,7 +411,10 @@ TEST_F(IconEditorTest, AWriteThatFailsLeavesTheFileAndTheEditorAsTheyWere) {
 namespace {
 
 // What the system's file dialog is answered with, from a timer that runs
-// in its loop: the file typed into its name field, then Open.
+// in its loop: the file typed into its name field, then Open. The timer
+// answers at every tick while the dialog stands, since a dialog still
+// setting itself up may let the first Open go unheard; the test stops it
+// once the dialog is gone.
 struct FileDialogAnswer {
     HWND owner = nullptr;
     std::string file;
@@ -419,14 +422,13 @@ struct FileDialogAnswer {
 };
 FileDialogAnswer* fileAnswer = nullptr;
 
-void CALLBACK AnswerFileDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+void CALLBACK AnswerFileDialog(HWND, UINT, UINT_PTR, DWORD) {
     if (!fileAnswer) return;
     for (HWND dialog : WindowsOfClass("#32770")) {
         if (GetWindow(dialog, GW_OWNER) != fileAnswer->owner || !IsWindowVisible(dialog)) continue;
         HWND name = GetDlgItem(dialog, edt1);
         if (!name) name = GetDlgItem(dialog, cmb13);
         if (!name) continue;
-        KillTimer(nullptr, timer);
         char caption[64] = {};
         GetWindowTextA(dialog, caption, sizeof(caption));
         fileAnswer->caption = caption;
