@@ -148,9 +148,20 @@ HWND CreateDesktop(HINSTANCE instance) {
                            nullptr, instance, nullptr);
 }
 
+// The tabs in shelf order: each is made sticky as it is made, and the
+// shelves keep their order when one goes.
+std::vector<HWND> TabsInOrder() {
+    std::vector<HWND> tabs;
+    for (HWND window : bbhost::StickyInOrder()) {
+        char name[64] = {};
+        if (GetClassNameA(window, name, sizeof(name)) && strcmp(name, "Tuckrack") == 0) tabs.push_back(window);
+    }
+    return tabs;
+}
+
 // Clicks a shelf's tab as a user would, so the screenshot shows it open.
 void OpenShelf(int shelf) {
-    std::vector<HWND> tabs = bbhost::RegisteredFor(HostBroadcast);
+    std::vector<HWND> tabs = TabsInOrder();
     if (shelf < 1 || shelf > static_cast<int>(tabs.size())) return;
     HWND tab = tabs[shelf - 1];
     RECT rect;
@@ -256,7 +267,7 @@ void CALLBACK StepMenu(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 void PopUpTabMenu(int shelf) {
-    std::vector<HWND> tabs = bbhost::RegisteredFor(HostBroadcast);
+    std::vector<HWND> tabs = TabsInOrder();
     if (shelf < 1 || shelf > static_cast<int>(tabs.size())) return;
     RECT rect;
     GetWindowRect(tabs[shelf - 1], &rect);

@@ -74,6 +74,8 @@ void ClearRecords();
 
 bool IsSticky(HWND window);
 size_t StickyCount();
+// The sticky windows in the order they were made sticky.
+std::vector<HWND> StickyInOrder();
 
 // Windows registered for a message, in registration order.
 std::vector<HWND> RegisteredFor(UINT message);

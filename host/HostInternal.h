@@ -23,7 +23,8 @@ struct HostState {
     std::string styleFile;
     std::string extensionsFile;
     std::map<UINT, std::vector<HWND>> registered;
-    std::set<HWND> sticky;
+    // In the order the windows were made sticky.
+    std::vector<HWND> sticky;
     Records records;
 };
 

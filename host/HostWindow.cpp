@@ -132,8 +132,12 @@ void Broadcast(const std::string& command) {
 Records& GetRecords() { return Host().records; }
 void ClearRecords() { Host().records = Records(); }
 
-bool IsSticky(HWND window) { return Host().sticky.count(window) != 0; }
+bool IsSticky(HWND window) {
+    const std::vector<HWND>& sticky = Host().sticky;
+    return std::find(sticky.begin(), sticky.end(), window) != sticky.end();
+}
 size_t StickyCount() { return Host().sticky.size(); }
+std::vector<HWND> StickyInOrder() { return Host().sticky; }
 
 std::vector<HWND> RegisteredFor(UINT message) { return Host().registered[message]; }
 
@@ -166,10 +170,13 @@ BBAPI const char* __cdecl stylePath(const char*) { return Host().styleFile.c_str
 BBAPI const char* __cdecl extensionsrcPath(const char*) { return Host().extensionsFile.c_str(); }
 
 BBAPI void __cdecl MakeSticky(HWND window) {
-    if (window) Host().sticky.insert(window);
+    if (window && !bbhost::IsSticky(window)) Host().sticky.push_back(window);
 }
 
-BBAPI void __cdecl RemoveSticky(HWND window) { Host().sticky.erase(window); }
+BBAPI void __cdecl RemoveSticky(HWND window) {
+    std::vector<HWND>& sticky = Host().sticky;
+    sticky.erase(std::remove(sticky.begin(), sticky.end(), window), sticky.end());
+}
 
 BBAPI bool __cdecl SetTransparency(HWND window, BYTE alpha) {
     Host().records.transparency.push_back({window, alpha});

@@ -319,7 +319,14 @@ std::string Rect(RECT r) {
            ", " + std::to_string(r.bottom - r.top) + ")";
 }
 
-std::vector<HWND> TabsInOrder() { return bbhost::RegisteredFor(HostBroadcast); }
+// Tabs are made sticky as they are made, and the shelves keep their order
+// when one goes: the host's order of sticky windows is shelf-number order.
+std::vector<HWND> TabsInOrder() {
+    std::vector<HWND> tabs;
+    for (HWND window : bbhost::StickyInOrder())
+        if (ClassOf(window) == info::kName) tabs.push_back(window);
+    return tabs;
+}
 
 std::string FileValue(const std::string& path, const std::string& key) {
     std::string text = ReadFileText(path);
