@@ -17,9 +17,6 @@
 
 #include "settings/SettingsLines.h"
 
-// The icon menu's item and F2 send this with the shelf and the position.
-constexpr char kIconEditCommand[] = "@TuckrackIconEdit %d %d";
-
 // The menu's label, "Edit Icon…" in the system's code page, or with three
 // dots where the code page has no ellipsis.
 void EditIconLabel(char (&label)[64]);

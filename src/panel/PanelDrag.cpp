@@ -10,13 +10,12 @@
 
 #include <cstdlib>
 
+#include "core/CommandText.h"
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
 
 namespace {
 
-constexpr char kMoveCommand[] = "@TuckrackIconMove %d %d %d";
-constexpr char kMoveToShelfCommand[] = "@TuckrackIconMoveToShelf %d %d %d %d";
 // The mark reaches this far into the cells beside its gap, and its edges in
 // the highlight's text colour are this wide, so that it shows on any
 // texture: the core on a light one, the edges on a dark one. Logical pixels.
@@ -147,11 +146,11 @@ void ShelfPanel::FinishDrop(const DropTarget& target, int from) {
     if (target.window == window) {
         const int to = target.gap > from ? target.gap - 1 : target.gap;
         if (to == from) return;
-        FormatText(command, kMoveCommand, shelfNumber, from, to);
+        FormatCommand(command, info::kName, command_word::kIconMove, shelfNumber, {from, to});
     } else {
         int at = target.gap;
         if (target.tab && !CountIconsNow(plugin->settingsPath, target.shelf, at)) return;
-        FormatText(command, kMoveToShelfCommand, shelfNumber, from, target.shelf, at);
+        FormatCommand(command, info::kName, command_word::kIconMoveToShelf, shelfNumber, {from, target.shelf, at});
     }
     SendMessageA(plugin->hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(command));
 }

@@ -2,14 +2,13 @@
 // goes. Every key acts through what the mouse and the menus use.
 #include <vector>
 
+#include "core/CommandText.h"
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
 #include "panel/ShelfPanel.h"
 
 namespace {
 
-constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
-constexpr char kMoveCommand[] = "@TuckrackIconMove %d %d %d";
 
 bool ControlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 // The mark stands this far off the icon, in the gap between cells, and is
@@ -104,10 +103,10 @@ void ShelfPanel::DrawFocusMark(HDC dc) {
     for (const RECT& side : sides) FillRect(dc, &side, brush);
 }
 
-void ShelfPanel::BroadcastIconCommand(const char* pattern, int cell) {
+void ShelfPanel::BroadcastIconCommand(const char* word, int cell) {
     const int position = list_.FileIndex(cell);
     char command[kLineSize];
-    FormatText(command, pattern, shelfNumber, position);
+    FormatCommand(command, info::kName, word, shelfNumber, {position});
     SendMessageA(plugin->hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(command));
 }
 
@@ -143,12 +142,12 @@ bool ShelfPanel::KeyDown(WPARAM key) {
         case VK_DELETE:
             // The delete keeps the focus in the list it leaves; it may also
             // close this panel, so nothing of it is touched afterwards.
-            if (FocusedIcon() != kNoFocus) BroadcastIconCommand(kDeleteCommand, focus_);
+            if (FocusedIcon() != kNoFocus) BroadcastIconCommand(command_word::kIconDelete, focus_);
             return true;
         case VK_F2:
             // The editor takes the focus; it comes back to this icon when
             // the editor closes.
-            if (FocusedIcon() != kNoFocus) BroadcastIconCommand(kIconEditCommand, focus_);
+            if (FocusedIcon() != kNoFocus) BroadcastIconCommand(command_word::kIconEdit, focus_);
             return true;
         default:
             return false;
@@ -171,7 +170,7 @@ bool ShelfPanel::MoveFocusedIcon(int step) {
     if (fromCell == kNoFocus || toCell < 0 || toCell >= list_.Count()) return true;
     const int from = list_.FileIndex(fromCell), to = list_.FileIndex(toCell);
     char command[kLineSize];
-    FormatText(command, kMoveCommand, shelfNumber, from, to);
+    FormatCommand(command, info::kName, command_word::kIconMove, shelfNumber, {from, to});
     SendMessageA(plugin->hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(command));
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "access/AccessibleQuery.h"
 #include "access/ShelfAccessible.h"
+#include "core/CommandText.h"
 #include "core/Monitors.h"
 #include "core/PluginState.h"
 #include "core/PrivateMessages.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr char kExecuteCommand[] = "@TuckrackIconExecute %d %d";
-constexpr char kDeleteCommand[] = "@TuckrackIconDelete %d %d";
 constexpr char kIconGone[] =
     "The icon \"%s\" is no longer where the shelf showed it: the settings file has changed. Nothing was written.";
 // Mouse positions arrive as two signed 16-bit words: a point left of or
@@ -577,13 +576,13 @@ void ShelfPanel::ShowIconMenuFor(int cell) {
     MenuTitle(entry->tooltip, title);
     iconMenu.Reset(MakeMenu(title));
     char command[kLineSize];
-    FormatText(command, kExecuteCommand, shelfNumber, position);
+    FormatCommand(command, info::kName, command_word::kIconExecute, shelfNumber, {position});
     MakeMenuItem(iconMenu.Get(), "Execute", command, false);
     char label[64];
     EditIconLabel(label);
-    FormatText(command, kIconEditCommand, shelfNumber, position);
+    FormatCommand(command, info::kName, command_word::kIconEdit, shelfNumber, {position});
     MakeMenuItem(iconMenu.Get(), label, command, false);
-    FormatText(command, kDeleteCommand, shelfNumber, position);
+    FormatCommand(command, info::kName, command_word::kIconDelete, shelfNumber, {position});
     MakeMenuItem(iconMenu.Get(), "Delete Icon", command, false);
     ShowMenu(iconMenu.Get());
 }

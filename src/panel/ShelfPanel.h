@@ -182,7 +182,7 @@ private:
     void InvalidateCells(int first, int last);
     RECT FocusMarkRect(int position, int markWidth) const;
     void DrawFocusMark(HDC dc);
-    void BroadcastIconCommand(const char* pattern, int position);
+    void BroadcastIconCommand(const char* word, int cell);
 
     HWND tabWindow = nullptr;
     PluginState* plugin = nullptr;

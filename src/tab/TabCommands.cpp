@@ -1,5 +1,6 @@
 #include "tab/TabCommands.h"
 
+#include "core/CommandText.h"
 #include "core/PluginState.h"
 #include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
@@ -12,13 +13,11 @@
 #include "settings/SettingsWatch.h"
 #include "style/HighContrast.h"
 #include "style/Style.h"
-#include "tab/CommandText.h"
 #include "tab/ShelfHotKey.h"
 #include "tab/ShelfTab.h"
 
 namespace {
 
-constexpr char kRedrawAll[] = "@TuckrackRedraw 0";
 constexpr char kEditorKey[] = "blackbox.editor:";
 constexpr char kDefaultEditor[] = "notepad.exe";
 constexpr const char* kMoveLabel = change_label::kMoveIcon;
@@ -106,7 +105,6 @@ TabPosition PositionOf(HWND window) {
     GetWindowRect(window, &rect);
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
-constexpr char kUndoCommand[] = "@TuckrackUndo %d";
 constexpr char kUndoRefused[] =
     "\"%s\" cannot be undone: the settings file has changed since. Nothing was written.";
 
@@ -114,9 +112,9 @@ void Repaint(HWND window) {
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
-void AddItem(Menu* menu, const char* label, const char* pattern, int number, bool checked) {
+void AddItem(Menu* menu, const char* label, const char* word, int shelf, bool checked) {
     char command[kLineSize];
-    FormatText(command, pattern, number);
+    FormatCommand(command, info::kName, word, shelf);
     MakeMenuItem(menu, label, command, checked);
 }
 
@@ -129,7 +127,7 @@ void AddUndoItem(Menu* menu, const ChangeJournal* journal, int shelf) {
     }
     char label[kLineSize];
     FormatText(label, "Undo %s", journal->LastLabel().c_str());
-    AddItem(menu, label, kUndoCommand, shelf, false);
+    AddItem(menu, label, command_word::kUndo, shelf, false);
 }
 
 void ShowUndoRefused(const PluginState& plugin, const std::string& label) {
@@ -193,7 +191,9 @@ struct TabCommands {
         PluginState& plugin = *tab.plugin;
         plugin.drawBorders = !plugin.drawBorders;
         tab.WriteSetting(change_label::kDrawBorders, kBorderKey, plugin.drawBorders);
-        SendMessageA(plugin.hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(kRedrawAll));
+        char redrawAll[kLineSize];
+        FormatCommand(redrawAll, info::kName, command_word::kRedraw, 0);
+        SendMessageA(plugin.hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(redrawAll));
     }
 
     // The size already checked is no change: nothing is written. A new one
@@ -476,34 +476,34 @@ struct TabCommands {
         const int shelf = tab.shelfNumber;
 
         Menu* config = MakeMenu("Configuration");
-        AddItem(config, change_label::kAlwaysOnTop, "@TuckrackToggleAlwaysOnTop %d", shelf, tab.alwaysOnTop);
-        AddItem(config, change_label::kTogglePlugins, "@TuckrackTogglePlugins %d", 1, plugin.togglePlugins);
-        AddItem(config, change_label::kTransparency, "@TuckrackToggleTransparency %d", shelf, tab.transparent);
-        AddItem(config, change_label::kGlueToEdge, "@TuckrackToggleGlueToEdge %d", shelf, tab.glueWindow);
-        AddItem(config, change_label::kDrawBorders, "@TuckrackToggleBorder %d", 1, plugin.drawBorders);
-        AddItem(config, change_label::kMaxWidth, "@TuckrackToggleMaxWidth %d", shelf, MaxWidthOf(tab));
-        AddItem(config, change_label::kTooltips, "@TuckrackToggleAllowTip %d", shelf, tab.tooltip);
-        AddItem(config, change_label::kDoubleClick, "@TuckrackToggleDouble %d", 1, plugin.doubleClick);
-        AddItem(config, "Edit Settings", "@TuckrackEditSettings %d", 1, false);
+        AddItem(config, change_label::kAlwaysOnTop, command_word::kToggleAlwaysOnTop, shelf, tab.alwaysOnTop);
+        AddItem(config, change_label::kTogglePlugins, command_word::kTogglePlugins, 1, plugin.togglePlugins);
+        AddItem(config, change_label::kTransparency, command_word::kToggleTransparency, shelf, tab.transparent);
+        AddItem(config, change_label::kGlueToEdge, command_word::kToggleGlueToEdge, shelf, tab.glueWindow);
+        AddItem(config, change_label::kDrawBorders, command_word::kToggleBorder, 1, plugin.drawBorders);
+        AddItem(config, change_label::kMaxWidth, command_word::kToggleMaxWidth, shelf, MaxWidthOf(tab));
+        AddItem(config, change_label::kTooltips, command_word::kToggleAllowTip, shelf, tab.tooltip);
+        AddItem(config, change_label::kDoubleClick, command_word::kToggleDouble, 1, plugin.doubleClick);
+        AddItem(config, "Edit Settings", command_word::kEditSettings, 1, false);
 
         Menu* size = MakeMenu(change_label::kIconSize);
-        AddItem(size, "16 x 16", "@TuckrackSize16 %d", shelf, tab.iconSize == 16);
-        AddItem(size, "32 x 32", "@TuckrackSize32 %d", shelf, tab.iconSize == 32);
-        AddItem(size, "48 x 48", "@TuckrackSize48 %d", shelf, tab.iconSize == 48);
-        AddItem(size, "64 x 64", "@TuckrackSize64 %d", shelf, tab.iconSize == 64);
+        AddItem(size, "16 x 16", command_word::kSize16, shelf, tab.iconSize == 16);
+        AddItem(size, "32 x 32", command_word::kSize32, shelf, tab.iconSize == 32);
+        AddItem(size, "48 x 48", command_word::kSize48, shelf, tab.iconSize == 48);
+        AddItem(size, "64 x 64", command_word::kSize64, shelf, tab.iconSize == 64);
 
         plugin.tabMenu.Reset(MakeMenu(plugin.name));
         Menu* main = plugin.tabMenu.Get();
         MakeSubmenu(main, config, "Configuration");
         MakeSubmenu(main, size, "Change Size");
         AddUndoItem(main, plugin.journal, shelf);
-        AddItem(main, kNewShelfLabel, "@TuckrackNewShelf %d", shelf, false);
+        AddItem(main, kNewShelfLabel, command_word::kNewShelf, shelf, false);
         // The last shelf cannot go: an item without a command shows greyed.
         if (plugin.shelfCount > 1)
-            AddItem(main, kRemoveShelfLabel, "@TuckrackRemoveShelf %d", shelf, false);
+            AddItem(main, kRemoveShelfLabel, command_word::kRemoveShelf, shelf, false);
         else
             MakeMenuItem(main, kRemoveShelfLabel, "", false);
-        MakeMenuItem(main, "About", "@TuckrackAbout 1", false);
+        AddItem(main, "About", command_word::kAbout, 1, false);
         ShowMenu(main);
     }
 
@@ -554,32 +554,32 @@ const struct CommandRow {
     int numberCount = 0;
     void (*numbersHandler)(ShelfTab& tab, const int* numbers) = nullptr;
 } kCommands[] = {
-    {"@BBShowPlugins", Addressing::HostWord, TabCommands::ShowPlugins},
-    {"@BBHidePlugins", Addressing::HostWord, TabCommands::HidePlugins},
-    {"About", Addressing::PluginWord, TabCommands::ShowAbout},
-    {"ToggleTransparency", Addressing::PluginWord, TabCommands::ToggleTransparency},
-    {"ToggleAlwaysOnTop", Addressing::PluginWord, TabCommands::ToggleAlwaysOnTop},
-    {"TogglePlugins", Addressing::PluginWord, TabCommands::TogglePlugins},
-    {"ToggleGlueToEdge", Addressing::PluginWord, TabCommands::ToggleGlueToEdge},
-    {"ToggleMaxWidth", Addressing::PluginWord, TabCommands::ToggleMaxWidth},
-    {"ToggleAllowTip", Addressing::PluginWord, TabCommands::ToggleAllowTip},
-    {"ToggleBorder", Addressing::PluginWord, TabCommands::ToggleBorder},
-    {"ToggleDouble", Addressing::PluginWord, TabCommands::ToggleDouble},
-    {"Redraw", Addressing::PluginWord, TabCommands::Redraw},
-    {"Size16", Addressing::PluginWord, TabCommands::ResizeTo<16>},
-    {"Size32", Addressing::PluginWord, TabCommands::ResizeTo<32>},
-    {"Size48", Addressing::PluginWord, TabCommands::ResizeTo<48>},
-    {"Size64", Addressing::PluginWord, TabCommands::ResizeTo<64>},
-    {"EditSettings", Addressing::PluginWord, TabCommands::EditSettings},
-    {"Focus", Addressing::OneShelfWord, TabCommands::Focus},
-    {"NewShelf", Addressing::OneShelfWord, TabCommands::NewShelf},
-    {"RemoveShelf", Addressing::OneShelfWord, TabCommands::RemoveShelf},
-    {"IconExecute", Addressing::IconWord, TabCommands::ExecuteIcon},
-    {"IconDelete", Addressing::IconWord, TabCommands::DeleteIcon},
-    {"IconMove", Addressing::IconNumbersWord, nullptr, 2, TabCommands::MoveIcon},
-    {"IconMoveToShelf", Addressing::IconNumbersWord, nullptr, 3, TabCommands::MoveIconToShelf},
-    {"IconEdit", Addressing::IconWord, TabCommands::EditIcon},
-    {"Undo", Addressing::OnceWord, TabCommands::Undo},
+    {command_word::kShowPlugins, Addressing::HostWord, TabCommands::ShowPlugins},
+    {command_word::kHidePlugins, Addressing::HostWord, TabCommands::HidePlugins},
+    {command_word::kAbout, Addressing::PluginWord, TabCommands::ShowAbout},
+    {command_word::kToggleTransparency, Addressing::PluginWord, TabCommands::ToggleTransparency},
+    {command_word::kToggleAlwaysOnTop, Addressing::PluginWord, TabCommands::ToggleAlwaysOnTop},
+    {command_word::kTogglePlugins, Addressing::PluginWord, TabCommands::TogglePlugins},
+    {command_word::kToggleGlueToEdge, Addressing::PluginWord, TabCommands::ToggleGlueToEdge},
+    {command_word::kToggleMaxWidth, Addressing::PluginWord, TabCommands::ToggleMaxWidth},
+    {command_word::kToggleAllowTip, Addressing::PluginWord, TabCommands::ToggleAllowTip},
+    {command_word::kToggleBorder, Addressing::PluginWord, TabCommands::ToggleBorder},
+    {command_word::kToggleDouble, Addressing::PluginWord, TabCommands::ToggleDouble},
+    {command_word::kRedraw, Addressing::PluginWord, TabCommands::Redraw},
+    {command_word::kSize16, Addressing::PluginWord, TabCommands::ResizeTo<16>},
+    {command_word::kSize32, Addressing::PluginWord, TabCommands::ResizeTo<32>},
+    {command_word::kSize48, Addressing::PluginWord, TabCommands::ResizeTo<48>},
+    {command_word::kSize64, Addressing::PluginWord, TabCommands::ResizeTo<64>},
+    {command_word::kEditSettings, Addressing::PluginWord, TabCommands::EditSettings},
+    {command_word::kFocus, Addressing::OneShelfWord, TabCommands::Focus},
+    {command_word::kNewShelf, Addressing::OneShelfWord, TabCommands::NewShelf},
+    {command_word::kRemoveShelf, Addressing::OneShelfWord, TabCommands::RemoveShelf},
+    {command_word::kIconExecute, Addressing::IconWord, TabCommands::ExecuteIcon},
+    {command_word::kIconDelete, Addressing::IconWord, TabCommands::DeleteIcon},
+    {command_word::kIconMove, Addressing::IconNumbersWord, nullptr, 2, TabCommands::MoveIcon},
+    {command_word::kIconMoveToShelf, Addressing::IconNumbersWord, nullptr, 3, TabCommands::MoveIconToShelf},
+    {command_word::kIconEdit, Addressing::IconWord, TabCommands::EditIcon},
+    {command_word::kUndo, Addressing::OnceWord, TabCommands::Undo},
 };
 
 }  // namespace

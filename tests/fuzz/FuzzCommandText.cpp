@@ -12,7 +12,7 @@
 #include <strings.h>
 
 #include "FuzzCheck.h"
-#include "tab/CommandText.h"
+#include "core/CommandText.h"
 
 namespace {
 

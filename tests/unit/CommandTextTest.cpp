@@ -1,9 +1,10 @@
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "tab/CommandText.h"
+#include "core/CommandText.h"
 
 namespace {
 
@@ -143,6 +144,58 @@ TEST(CommandText, FindCommandTakesTheFirstRowThatTheWordNames) {
     EXPECT_EQ(FindCommand(rows, "@TuckrackABOUT", "Tuckrack"), &rows[0]);
     EXPECT_EQ(FindCommand(rows, "@TuckrackIconDelete", "Tuckrack"), &rows[2]);
     EXPECT_EQ(FindCommand(rows, "@TuckrackIcondelete", "Tuckrack"), nullptr);
+}
+
+// What the menus, keys and drags send is what the table reads back: the
+// word under its addressing and exactly the numbers written.
+TEST(CommandText, AFormattedCommandReadsBackAsItsWordAndNumbers) {
+    const struct {
+        const char* word;
+        Addressing addressing;
+        int shelf;
+        std::initializer_list<int> numbers;
+        const char* text;
+    } cases[] = {
+        {command_word::kToggleAlwaysOnTop, Addressing::PluginWord, 2, {}, "@TuckrackToggleAlwaysOnTop 2"},
+        {command_word::kRedraw, Addressing::PluginWord, 0, {}, "@TuckrackRedraw 0"},
+        {command_word::kIconDelete, Addressing::IconWord, 1, {7}, "@TuckrackIconDelete 1 7"},
+        {command_word::kIconMove, Addressing::IconNumbersWord, 3, {0, 5}, "@TuckrackIconMove 3 0 5"},
+        {command_word::kIconMoveToShelf, Addressing::IconNumbersWord, 1, {4, 2, 0}, "@TuckrackIconMoveToShelf 1 4 2 0"},
+        {command_word::kUndo, Addressing::OnceWord, 1, {}, "@TuckrackUndo 1"},
+    };
+    for (const auto& c : cases) {
+        char text[64];
+        ASSERT_TRUE(FormatCommand(text, "Tuckrack", c.word, c.shelf, c.numbers)) << c.text;
+        EXPECT_STREQ(text, c.text);
+        const std::string all = text;
+        const std::string first = all.substr(0, all.find(' '));
+        EXPECT_TRUE(NamesCommand(first.c_str(), "Tuckrack", c.word, c.addressing)) << c.text;
+        int numbers[4] = {};
+        const int count = static_cast<int>(c.numbers.size()) + 1;
+        ASSERT_TRUE(WholeNumbers(all.c_str() + first.size(), numbers, count)) << c.text;
+        EXPECT_EQ(numbers[0], c.shelf) << c.text;
+        int n = 1;
+        for (int number : c.numbers) EXPECT_EQ(numbers[n++], number) << c.text;
+    }
+}
+
+TEST(CommandText, ACommandThatDoesNotFitIsLeftEmpty) {
+    char exact[sizeof("@TuckrackIconMove 12 3 45")];
+    EXPECT_TRUE(FormatCommand(exact, "Tuckrack", command_word::kIconMove, 12, {3, 45}));
+    EXPECT_STREQ(exact, "@TuckrackIconMove 12 3 45");
+    const struct {
+        size_t size;
+        std::initializer_list<int> numbers;
+    } cases[] = {{1, {}}, {10, {}}, {sizeof(exact) - 1, {3, 45}}, {sizeof(exact) - 3, {3, 45}}};
+    for (const auto& c : cases) {
+        char text[64];
+        memset(text, 'x', sizeof(text));
+        EXPECT_FALSE(FormatCommand(text, c.size, "Tuckrack", command_word::kIconMove, 12, c.numbers)) << c.size;
+        EXPECT_EQ(text[0], '\0') << c.size;
+        EXPECT_EQ(text[c.size], 'x') << "nothing past the size: " << c.size;
+    }
+    EXPECT_FALSE(FormatCommand(exact, nullptr, command_word::kIconMove, 1));
+    EXPECT_EQ(exact[0], '\0');
 }
 
 }  // namespace

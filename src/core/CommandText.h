@@ -1,9 +1,54 @@
-// Reading the words of a broadcast command. Plain text functions: the
-// texts come from anywhere on the host's broadcast, so nothing here trusts
-// their length or form.
+// The words of the plugin's broadcast commands, read and written. Plain
+// text functions: the texts come from anywhere on the host's broadcast, so
+// nothing here trusts their length or form. Every command the plugin sends
+// itself (menus, keys, drags) is written here, by the words the command
+// table reads.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+
+namespace command_word {
+constexpr char kAbout[] = "About";
+constexpr char kToggleTransparency[] = "ToggleTransparency";
+constexpr char kToggleAlwaysOnTop[] = "ToggleAlwaysOnTop";
+constexpr char kTogglePlugins[] = "TogglePlugins";
+constexpr char kToggleGlueToEdge[] = "ToggleGlueToEdge";
+constexpr char kToggleMaxWidth[] = "ToggleMaxWidth";
+constexpr char kToggleAllowTip[] = "ToggleAllowTip";
+constexpr char kToggleBorder[] = "ToggleBorder";
+constexpr char kToggleDouble[] = "ToggleDouble";
+constexpr char kRedraw[] = "Redraw";
+constexpr char kSize16[] = "Size16";
+constexpr char kSize32[] = "Size32";
+constexpr char kSize48[] = "Size48";
+constexpr char kSize64[] = "Size64";
+constexpr char kEditSettings[] = "EditSettings";
+constexpr char kFocus[] = "Focus";
+constexpr char kNewShelf[] = "NewShelf";
+constexpr char kRemoveShelf[] = "RemoveShelf";
+constexpr char kIconExecute[] = "IconExecute";
+constexpr char kIconDelete[] = "IconDelete";
+constexpr char kIconMove[] = "IconMove";
+constexpr char kIconMoveToShelf[] = "IconMoveToShelf";
+constexpr char kIconEdit[] = "IconEdit";
+constexpr char kUndo[] = "Undo";
+// The host's own words, which every plugin hears.
+constexpr char kShowPlugins[] = "@BBShowPlugins";
+constexpr char kHidePlugins[] = "@BBHidePlugins";
+}  // namespace command_word
+
+// The text of one of the plugin's commands: "@", the plugin's name and the
+// word, then the shelf and the numbers, one blank before each. At most size
+// bytes with the end; a text that would not fit is left empty and gives false.
+bool FormatCommand(char* text, size_t size, const char* pluginName, const char* word, int shelf,
+                   std::initializer_list<int> numbers = {});
+
+template <size_t N>
+bool FormatCommand(char (&text)[N], const char* pluginName, const char* word, int shelf,
+                   std::initializer_list<int> numbers = {}) {
+    return FormatCommand(text, N, pluginName, word, shelf, numbers);
+}
 
 // The whole number at the start of text in the manner of atoi (blanks, a
 // sign, digits; no digits give 0), held to the range of an int instead of

@@ -1,7 +1,8 @@
-#include "tab/CommandText.h"
+#include "core/CommandText.h"
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -113,4 +114,20 @@ bool NamesCommand(const char* firstWord, const char* pluginName, const char* com
     if (!word) return false;
     const bool exact = addressing == Addressing::IconWord || addressing == Addressing::IconNumbersWord;
     return exact ? strcmp(word, commandWord) == 0 : EqualIgnoringCase(word, commandWord);
+}
+
+bool FormatCommand(char* text, size_t size, const char* pluginName, const char* word, int shelf,
+                   std::initializer_list<int> numbers) {
+    if (!text || size == 0) return false;
+    text[0] = '\0';
+    if (!pluginName || !word) return false;
+    int used = snprintf(text, size, "@%s%s %d", pluginName, word, shelf);
+    for (int number : numbers) {
+        if (used < 0 || static_cast<size_t>(used) >= size) break;
+        const int more = snprintf(text + used, size - used, " %d", number);
+        used = more < 0 ? -1 : used + more;
+    }
+    if (used >= 0 && static_cast<size_t>(used) < size) return true;
+    text[0] = '\0';
+    return false;
 }
