@@ -27,7 +27,6 @@ struct PluginState {
     bool togglePlugins = true;
     bool drawBorders = true;
     bool doubleClick = false;
-    int shelfCount = 0;
     int alpha = 160;
     char settingsPath[kPathSize] = {};
     // The tab menu now shown, with its submenus; one for all tabs.

@@ -20,10 +20,4 @@ enum PrivateMessage : UINT {
     // insertion mark nearest the screen point in lParam (two signed 16-bit
     // words) and answers its gap; with wParam 0, takes the mark away.
     kPanelInsertionMark = WM_APP + 6,
-    // To every tab: shelf wParam was removed from the file; the shelves
-    // behind it now have the next lower number. lParam is the broadcast
-    // text that removed it, or null.
-    kTabShelfRemoved = WM_APP + 7,
-    // To a tab, posted: the broadcast it ignores has gone round.
-    kTabBroadcastDone = WM_APP + 8,
 };

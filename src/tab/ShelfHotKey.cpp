@@ -126,5 +126,5 @@ struct ShelfHotKeys {
 };
 
 void ApplyShelfHotKeys(const std::vector<std::unique_ptr<ShelfTab>>& tabs) { ShelfHotKeys::Apply(tabs); }
-void ReleaseShelfHotKey(ShelfTab& tab) { ShelfHotKeys::Release(tab); }
-void RenumberShelfHotKey(ShelfTab& tab, int number) { ShelfHotKeys::Renumber(tab, number); }
+void ShelfTab::ReleaseHotKey() { ShelfHotKeys::Release(*this); }
+void ShelfTab::RenumberHotKey(int number) { ShelfHotKeys::Renumber(*this, number); }

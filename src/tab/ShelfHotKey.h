@@ -15,8 +15,3 @@ class ShelfTab;
 // one another program holds gets one box naming the shelf, when the text is
 // new or the shelf loses its key; an unchanged text is only tried again.
 void ApplyShelfHotKeys(const std::vector<std::unique_ptr<ShelfTab>>& tabs);
-// Gives the shelf's hot key back to the system.
-void ReleaseShelfHotKey(ShelfTab& tab);
-// The shelf takes another number: its hot key, as it was read, now answers
-// under that number. No box: the text was judged when it was read.
-void RenumberShelfHotKey(ShelfTab& tab, int number);

@@ -16,13 +16,9 @@
 #include "settings/SettingsWatch.h"
 #include "style/HighContrast.h"
 #include "style/Style.h"
-#include "tab/ShelfHotKey.h"
-#include "tab/TabCommands.h"
+#include "tab/ShelfOwner.h"
 
 namespace {
-
-// The host messages every tab listens to.
-const UINT kTabMessages[] = {HostReconfigure, HostBroadcast, 0};
 
 TabPosition WindowPosition(HWND window) {
     RECT rect = {};
@@ -57,10 +53,11 @@ ShelfLengths ShelfTab::Lengths() const {
 ShelfTab::ShelfTab() = default;
 ShelfTab::~ShelfTab() { Destroy(); }
 
-int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
+int ShelfTab::Create(PluginState& state, StyleRecord& tabStyle, int number, ShelfOwner* shelves) {
     style = &tabStyle;
-    plugin = &owner;
-    shelfNumber = ++plugin->shelfCount;
+    plugin = &state;
+    owner_ = shelves;
+    shelfNumber = number;
     virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     virtualHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     EnsureSettingsFile(*plugin);
@@ -100,8 +97,6 @@ int ShelfTab::Create(PluginState& owner, StyleRecord& tabStyle) {
         height = Lengths().thickness;
         SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    SendMessageA(plugin->hostWindow, HostRegisterMessages, reinterpret_cast<WPARAM>(window),
-                 reinterpret_cast<LPARAM>(kTabMessages));
     MakeSticky(window);
     DragAcceptFiles(window, TRUE);
     if (alwaysOnTop) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
@@ -119,16 +114,25 @@ void ShelfTab::Destroy() {
     }
     if (!window) return;
     plugin->tabMenu.Release();
-    ReleaseShelfHotKey(*this);
-    SendMessageA(plugin->hostWindow, HostUnregisterMessages, reinterpret_cast<WPARAM>(window),
-                 reinterpret_cast<LPARAM>(kTabMessages));
+    ReleaseHotKey();
     RemoveSticky(window);
     DestroyWindow(window);
     window = nullptr;
 }
 
+void ShelfTab::Renumber(int number) {
+    RenumberHotKey(number);
+    keptList_.usable = false;
+    if (panel) panel->Renumber(shelfNumber);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+}
+
+int ShelfTab::ShelfCount() const { return owner_ ? owner_->ShelfCount() : 1; }
+
+bool ShelfTab::MaxWidth() const { return ReadBool(plugin->settingsPath, KeyText(kShelfMaxWidthKey, shelfNumber), true); }
+
 void ShelfTab::OpenPanel() {
-    bool maxWidth = ReadBool(plugin->settingsPath, KeyText(kShelfMaxWidthKey, shelfNumber), true);
+    bool maxWidth = MaxWidth();
     // Without memory for the panel the shelf simply stays closed.
     panel.reset(new (std::nothrow) ShelfPanel);
     if (!panel) return;
@@ -214,7 +218,7 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             // release itself and swallow it, and the menu would never come.
             return 0;
         case WM_NCRBUTTONUP:
-            ShowTabMenu(*this);
+            ShowMenu();
             return 0;
         case WM_WINDOWPOSCHANGING:
             GlueRequest(hwnd, *reinterpret_cast<WINDOWPOS*>(lParam));
@@ -232,12 +236,6 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case kDpiChangedMessage:
             FollowDpiChange(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
-        case HostReconfigure:
-            HandleReconfigure(*this);
-            return 0;
-        case HostBroadcast:
-            HandleBroadcast(*this, reinterpret_cast<const char*>(lParam));
-            return 0;
         case WM_DROPFILES:
             TakeDrop(reinterpret_cast<HDROP>(wParam));
             return 0;
@@ -254,12 +252,6 @@ LRESULT ShelfTab::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         case kTabToggle:
             ReleaseTab();
-            return 0;
-        case kTabShelfRemoved:
-            FollowRemovedShelf(*this, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam));
-            return 0;
-        case kTabBroadcastDone:
-            ignoredBroadcast_ = nullptr;
             return 0;
         case kShelfOfWindow:
             return shelfNumber;

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "core/Monitors.h"
 #include "core/Text.h"
@@ -17,6 +16,7 @@
 
 struct PluginState;
 struct StyleRecord;
+class ShelfOwner;
 class ShelfPanel;
 struct AccessibleQuery;
 
@@ -35,9 +35,14 @@ public:
     ShelfTab& operator=(const ShelfTab&) = delete;
 
     // 0 when the window stands, -1 (after the error box) when it cannot be made.
+    // The tab is shelf `number`; owner, when there is one, holds every shelf.
     // The hot key comes with every shelf's, from ApplyShelfHotKeys.
-    int Create(PluginState& plugin, StyleRecord& style);
+    int Create(PluginState& plugin, StyleRecord& style, int number, ShelfOwner* owner = nullptr);
     void Destroy();
+    // The shelf takes another number, as its owner renumbers the shelves:
+    // its hot key, as it was read, answers under it (no box: the text was
+    // judged when it was read), and its panel and name follow.
+    void Renumber(int number);
     void OpenPanel();
     // The settings file as a change made from this shelf changes it: with
     // the journal, the watch, and the shelf's position for a file that lost
@@ -75,15 +80,24 @@ public:
     bool PanelOpen() const { return panel != nullptr; }
     HWND Window() const { return window; }
     int ShelfNumber() const { return shelfNumber; }
+    // The shelves standing beside this one; a tab alone is the only one.
+    int ShelfCount() const;
+    ShelfOwner* Owner() const { return owner_; }
+    // The maxWidth key as the file holds it now.
+    bool MaxWidth() const;
 
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    // The tab menu and the broadcast commands act on the tab's fields, and
-    // so does the hot key.
+    // The broadcast commands act on the tab's fields, and so does the hot key.
     friend struct TabCommands;
     friend struct ShelfHotKeys;
 
+    // The tab menu, in TabMenu.cpp.
+    void ShowMenu();
+    // In ShelfHotKey.cpp.
+    void ReleaseHotKey();
+    void RenumberHotKey(int number);
     LRESULT PressTab(HWND window, WPARAM wParam, LPARAM lParam);
     void ReleaseTab();
     void TakeDrop(HDROP drop);
@@ -103,6 +117,7 @@ private:
     HWND window = nullptr;
     PluginState* plugin = nullptr;
     StyleRecord* style = nullptr;
+    ShelfOwner* owner_ = nullptr;
     std::unique_ptr<ShelfPanel> panel;
     int shelfNumber = 0;
     int x = 0;
@@ -119,11 +134,6 @@ private:
     char hotKeyText[kLineSize] = {};
     bool hotKeyRead = false;
     bool hotKeyRegistered = false;
-    // The broadcast that removed a shelf before this one, while the host
-    // still hands it round: its address, and its text, so that another
-    // command in the same buffer is still obeyed.
-    const char* ignoredBroadcast_ = nullptr;
-    std::string ignoredText_;
     // The window in front before the keyboard opened the shelf.
     HWND previousForeground = nullptr;
     // The shelf's icon texts from one opening of its panel to the next.

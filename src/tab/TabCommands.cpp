@@ -4,7 +4,6 @@
 #include "core/PluginState.h"
 #include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
-#include "core/PrivateMessages.h"
 #include "settings/ChangeJournal.h"
 #include "settings/IconEntries.h"
 #include "settings/SettingsDocument.h"
@@ -13,7 +12,7 @@
 #include "settings/SettingsWatch.h"
 #include "style/HighContrast.h"
 #include "style/Style.h"
-#include "tab/ShelfHotKey.h"
+#include "tab/ShelfOwner.h"
 #include "tab/ShelfTab.h"
 
 namespace {
@@ -21,8 +20,6 @@ namespace {
 constexpr char kEditorKey[] = "blackbox.editor:";
 constexpr char kDefaultEditor[] = "notepad.exe";
 constexpr const char* kMoveLabel = change_label::kMoveIcon;
-// The most whole numbers a command takes after its shelf.
-constexpr int kMostCommandNumbers = 3;
 constexpr const char* kNewShelfLabel = change_label::kNewShelf;
 constexpr const char* kRemoveShelfLabel = change_label::kRemoveShelf;
 constexpr char kNoRoom[] = "There is no room for a new shelf beside shelf %d on its edge.";
@@ -41,21 +38,6 @@ public:
     ~ArrangingScope() { arrangingShelves = false; }
     ArrangingScope(const ArrangingScope&) = delete;
     ArrangingScope& operator=(const ArrangingScope&) = delete;
-};
-
-// The broadcast whose command runs now: a removed shelf's followers ignore
-// the rest of it, which the host still hands to them under their new numbers.
-const char* currentBroadcast = nullptr;
-
-class BroadcastScope {
-public:
-    explicit BroadcastScope(const char* text) : was_(currentBroadcast) { currentBroadcast = text; }
-    ~BroadcastScope() { currentBroadcast = was_; }
-    BroadcastScope(const BroadcastScope&) = delete;
-    BroadcastScope& operator=(const BroadcastScope&) = delete;
-
-private:
-    const char* was_;
 };
 
 std::string ShelfXKeyOf(int n) { return std::string(KeyText(kShelfXKey, n)); }
@@ -112,24 +94,6 @@ void Repaint(HWND window) {
     if (window) InvalidateRect(window, nullptr, FALSE);
 }
 
-void AddItem(Menu* menu, const char* label, const char* word, int shelf, bool checked) {
-    char command[kLineSize];
-    FormatCommand(command, info::kName, word, shelf);
-    MakeMenuItem(menu, label, command, checked);
-}
-
-// "Undo" and what it takes back; with nothing to take back, an item without
-// a command, which the host shows greyed.
-void AddUndoItem(Menu* menu, const ChangeJournal* journal, int shelf) {
-    if (!journal || !journal->CanUndo()) {
-        MakeMenuItem(menu, "Undo", "", false);
-        return;
-    }
-    char label[kLineSize];
-    FormatText(label, "Undo %s", journal->LastLabel().c_str());
-    AddItem(menu, label, command_word::kUndo, shelf, false);
-}
-
 void ShowUndoRefused(const PluginState& plugin, const std::string& label) {
     char text[kLineSize];
     FormatText(text, kUndoRefused, label.c_str());
@@ -138,493 +102,348 @@ void ShowUndoRefused(const PluginState& plugin, const std::string& label) {
 
 }  // namespace
 
-// What the tab menu and the broadcast commands do to a tab, with the tab's
-// own fields: the tab holds this as a friend.
-struct TabCommands {
-    static bool MaxWidthOf(const ShelfTab& tab) {
-        return ReadBool(tab.plugin->settingsPath, KeyText(kShelfMaxWidthKey, tab.shelfNumber), true);
-    }
+HWND TabCommands::PanelWindow(const ShelfTab& tab) { return tab.panel ? tab.panel->Window() : nullptr; }
 
-    static HWND PanelWindow(const ShelfTab& tab) { return tab.panel ? tab.panel->Window() : nullptr; }
+void TabCommands::SetTransparent(ShelfTab& tab, bool transparent) {
+    PluginState& plugin = *tab.plugin;
+    tab.transparent = transparent;
+    if (plugin.transparencySupported) {
+        BYTE alpha = ShownAlpha(plugin, tab.transparent);
+        SetTransparency(tab.window, alpha);
+        if (HWND panel = PanelWindow(tab)) SetTransparency(panel, alpha);
+    }
+    Repaint(tab.window);
+}
 
-    static void SetTransparent(ShelfTab& tab, bool transparent) {
-        PluginState& plugin = *tab.plugin;
-        tab.transparent = transparent;
-        if (plugin.transparencySupported) {
-            BYTE alpha = ShownAlpha(plugin, tab.transparent);
-            SetTransparency(tab.window, alpha);
-            if (HWND panel = PanelWindow(tab)) SetTransparency(panel, alpha);
-        }
-        Repaint(tab.window);
-    }
+void TabCommands::ToggleTransparency(ShelfTab& tab, int) {
+    SetTransparent(tab, !tab.transparent);
+    tab.WriteSetting(change_label::kTransparency, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
+}
 
-    static void ToggleTransparency(ShelfTab& tab, int) {
-        SetTransparent(tab, !tab.transparent);
-        tab.WriteSetting(change_label::kTransparency, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
-    }
+void TabCommands::SetAlwaysOnTop(ShelfTab& tab, bool onTop) {
+    tab.alwaysOnTop = onTop;
+    HWND order = tab.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
+    const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+    SetWindowPos(tab.window, order, 0, 0, 0, 0, flags);
+    if (HWND panel = PanelWindow(tab)) SetWindowPos(panel, order, 0, 0, 0, 0, flags);
+}
 
-    static void SetAlwaysOnTop(ShelfTab& tab, bool onTop) {
-        tab.alwaysOnTop = onTop;
-        HWND order = tab.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
-        const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
-        SetWindowPos(tab.window, order, 0, 0, 0, 0, flags);
-        if (HWND panel = PanelWindow(tab)) SetWindowPos(panel, order, 0, 0, 0, 0, flags);
-    }
+void TabCommands::ToggleAlwaysOnTop(ShelfTab& tab, int) {
+    SetAlwaysOnTop(tab, !tab.alwaysOnTop);
+    tab.WriteSetting(change_label::kAlwaysOnTop, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
+}
 
-    static void ToggleAlwaysOnTop(ShelfTab& tab, int) {
-        SetAlwaysOnTop(tab, !tab.alwaysOnTop);
-        tab.WriteSetting(change_label::kAlwaysOnTop, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
-    }
+void TabCommands::SetTooltip(ShelfTab& tab, bool tooltip) {
+    tab.tooltip = tooltip;
+    if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
+}
 
-    static void SetTooltip(ShelfTab& tab, bool tooltip) {
-        tab.tooltip = tooltip;
-        if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
-    }
+void TabCommands::ToggleMaxWidth(ShelfTab& tab, int) {
+    bool wide = tab.MaxWidth();
+    tab.WriteSetting(change_label::kMaxWidth, KeyText(kShelfMaxWidthKey, tab.shelfNumber), !wide);
+    if (tab.panel) tab.panel->SetMaxWidth(tab.MaxWidth());
+}
 
-    static void ToggleMaxWidth(ShelfTab& tab, int) {
-        bool wide = MaxWidthOf(tab);
-        tab.WriteSetting(change_label::kMaxWidth, KeyText(kShelfMaxWidthKey, tab.shelfNumber), !wide);
-        if (tab.panel) tab.panel->SetMaxWidth(MaxWidthOf(tab));
-    }
+void TabCommands::ToggleBorder(ShelfTab& tab, int) {
+    PluginState& plugin = *tab.plugin;
+    plugin.drawBorders = !plugin.drawBorders;
+    tab.WriteSetting(change_label::kDrawBorders, kBorderKey, plugin.drawBorders);
+    char redrawAll[kLineSize];
+    FormatCommand(redrawAll, info::kName, command_word::kRedraw, 0);
+    SendMessageA(plugin.hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(redrawAll));
+}
 
-    static void ToggleBorder(ShelfTab& tab, int) {
-        PluginState& plugin = *tab.plugin;
-        plugin.drawBorders = !plugin.drawBorders;
-        tab.WriteSetting(change_label::kDrawBorders, kBorderKey, plugin.drawBorders);
-        char redrawAll[kLineSize];
-        FormatCommand(redrawAll, info::kName, command_word::kRedraw, 0);
-        SendMessageA(plugin.hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(redrawAll));
-    }
+// The size already checked is no change: nothing is written. A new one
+// may move the tab as well; both are one change.
+void TabCommands::Resize(ShelfTab& tab, int size) {
+    if (size == tab.iconSize) return;
+    ChangeScope change(tab.plugin->journal, change_label::kIconSize);
+    tab.iconSize = size;
+    TabSize resized = ResizeTab(tab.width, tab.height, tab.Length());
+    tab.width = resized.width;
+    tab.height = resized.height;
+    SetWindowPos(tab.window, nullptr, 0, 0, tab.width, tab.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Repaint(tab.window);
+    if (tab.panel) tab.panel->SetIconSize(tab.iconSize);
+    tab.WriteSetting(change_label::kIconSize, KeyText(kShelfIconSizeKey, tab.shelfNumber), tab.iconSize);
+}
 
-    // The size already checked is no change: nothing is written. A new one
-    // may move the tab as well; both are one change.
-    static void Resize(ShelfTab& tab, int size) {
-        if (size == tab.iconSize) return;
-        ChangeScope change(tab.plugin->journal, change_label::kIconSize);
-        tab.iconSize = size;
-        TabSize resized = ResizeTab(tab.width, tab.height, tab.Length());
-        tab.width = resized.width;
-        tab.height = resized.height;
-        SetWindowPos(tab.window, nullptr, 0, 0, tab.width, tab.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Repaint(tab.window);
-        if (tab.panel) tab.panel->SetIconSize(tab.iconSize);
-        tab.WriteSetting(change_label::kIconSize, KeyText(kShelfIconSizeKey, tab.shelfNumber), tab.iconSize);
-    }
+// The editor gets the settings file as one argument, quoted when its path
+// holds blanks, so that it opens the file and not a piece of its path.
+void TabCommands::EditSettings(ShelfTab& tab, int) {
+    char editor[kLineSize];
+    CopyText(editor, ReadString(extensionsrcPath(nullptr), kEditorKey, kDefaultEditor));
+    char argument[kLineSize];
+    const char* path = tab.plugin->settingsPath;
+    if (strpbrk(path, " \t"))
+        FormatText(argument, "\"%s\"", path);
+    else
+        CopyText(argument, path);
+    BBExecute(GetBBWnd(), "open", editor, argument, nullptr, SW_SHOWNORMAL, false);
+}
 
-    // The editor gets the settings file as one argument, quoted when its path
-    // holds blanks, so that it opens the file and not a piece of its path.
-    static void EditSettings(ShelfTab& tab, int) {
-        char editor[kLineSize];
-        CopyText(editor, ReadString(extensionsrcPath(nullptr), kEditorKey, kDefaultEditor));
-        char argument[kLineSize];
-        const char* path = tab.plugin->settingsPath;
-        if (strpbrk(path, " \t"))
-            FormatText(argument, "\"%s\"", path);
-        else
-            CopyText(argument, path);
-        BBExecute(GetBBWnd(), "open", editor, argument, nullptr, SW_SHOWNORMAL, false);
-    }
-
-    static void ShowWithPlugins(ShelfTab& tab, bool show) {
-        int command = show ? SW_SHOW : SW_HIDE;
-        ShowWindow(tab.window, command);
-        if (HWND panel = PanelWindow(tab)) ShowWindow(panel, command);
-        if (show) {
-            Repaint(tab.window);
-            Repaint(PanelWindow(tab));
-        }
-    }
-
-    static void ShowAbout(ShelfTab& tab, int) { ShowAboutBox(*tab.plugin); }
-    static void ShowPlugins(ShelfTab& tab, int) { ShowWithPlugins(tab, true); }
-    static void HidePlugins(ShelfTab& tab, int) {
-        if (tab.plugin->togglePlugins) ShowWithPlugins(tab, false);
-    }
-    static void TogglePlugins(ShelfTab& tab, int) {
-        PluginState& plugin = *tab.plugin;
-        plugin.togglePlugins = !plugin.togglePlugins;
-        tab.WriteSetting(change_label::kTogglePlugins, kToggleKey, plugin.togglePlugins);
-    }
-    static void ToggleGlueToEdge(ShelfTab& tab, int) {
-        tab.glueWindow = !tab.glueWindow;
-        tab.WriteSetting(change_label::kGlueToEdge, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
-    }
-    static void ToggleAllowTip(ShelfTab& tab, int) {
-        SetTooltip(tab, !tab.tooltip);
-        tab.WriteSetting(change_label::kTooltips, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
-    }
-    static void ToggleDouble(ShelfTab& tab, int) {
-        PluginState& plugin = *tab.plugin;
-        plugin.doubleClick = !plugin.doubleClick;
-        tab.WriteSetting(change_label::kDoubleClick, kDoubleClickKey, plugin.doubleClick);
-    }
-    static void Redraw(ShelfTab& tab, int) {
+void TabCommands::ShowWithPlugins(ShelfTab& tab, bool show) {
+    int command = show ? SW_SHOW : SW_HIDE;
+    ShowWindow(tab.window, command);
+    if (HWND panel = PanelWindow(tab)) ShowWindow(panel, command);
+    if (show) {
         Repaint(tab.window);
         Repaint(PanelWindow(tab));
     }
-    template <int kSize>
-    static void ResizeTo(ShelfTab& tab, int) {
-        Resize(tab, kSize);
-    }
-    // The focus goes to one shelf: the command names it.
-    static void Focus(ShelfTab& tab, int) { tab.FocusShelf(GetForegroundWindow()); }
-    static void ExecuteIcon(ShelfTab& tab, int position) {
-        if (tab.panel) tab.panel->LaunchIcon(position);
-    }
-    static void DeleteIcon(ShelfTab& tab, int position) {
-        if (tab.panel) tab.panel->DeleteIcon(position);
-    }
-    static void EditIcon(ShelfTab& tab, int position) {
-        if (tab.panel) tab.panel->EditIcon(position);
-    }
+}
 
-    // A move is one rewrite of the file, remembered for Undo. A failure
-    // leaves the file as it was and says so.
-    static EditResult EditIcons(ShelfTab& tab, const std::function<bool(SettingsLines& lines)>& edit) {
-        PluginState& plugin = *tab.plugin;
-        unsigned long error = 0;
-        const EditResult result = tab.Document().Change(kMoveLabel, edit, &error);
-        if (result == EditResult::Failed) ShowErrorBox(plugin, error);
-        return result;
-    }
+void TabCommands::ShowAbout(ShelfTab& tab, int) { ShowAboutBox(*tab.plugin); }
 
-    // The icons are counted in the file as it is now, open panel or not, so
-    // that a script can move them in a closed shelf too; the edit counts them
-    // in the lines it edits. A move out of range writes nothing, not even the
-    // shelf's position: where that would be written, the range is checked first.
-    static bool InRange(const ShelfTab& tab, int shelf, int position, int extra) {
-        if (!ShelfPositionMissing(tab.plugin->settingsPath, tab.shelfNumber)) return true;
-        int count = 0;
-        return CountIconsNow(tab.plugin->settingsPath, shelf, count) && position < count + extra;
-    }
+void TabCommands::ShowPlugins(ShelfTab& tab, int) { ShowWithPlugins(tab, true); }
 
-    // @TuckrackIconMove <shelf> <from> <to>: the icon at from goes to to.
-    // The panel takes the list from the lines written, without reading them again.
-    static void MoveIcon(ShelfTab& tab, const int* numbers) {
-        const int from = numbers[0], to = numbers[1];
-        const int shelf = tab.shelfNumber;
-        if (from < 0 || to < 0 || from == to || !InRange(tab, shelf, from > to ? from : to, 0)) return;
-        if (!SettingsFileWritable(tab.plugin->settingsPath)) return;
-        SettingsLines written;
-        bool moved = false;
-        const auto move = MoveIconEdit(shelf, from, to);
-        const auto keep = [&](SettingsLines& lines) {
-            if (!move(lines)) return false;
-            moved = true;
-            written = lines;
-            return true;
-        };
-        if (EditIcons(tab, keep) != EditResult::Written || !moved) return;
-        if (tab.panel) tab.panel->IconMoved(from, to, &written);
-    }
+void TabCommands::HidePlugins(ShelfTab& tab, int) {
+    if (tab.plugin->togglePlugins) ShowWithPlugins(tab, false);
+}
 
-    // @TuckrackIconMoveToShelf <shelf> <from> <otherShelf> <to>: the icon at
-    // from goes to the other shelf at to, which may be its count (the end).
-    static void MoveIconToShelf(ShelfTab& tab, const int* numbers) {
-        const int from = numbers[0], other = numbers[1], to = numbers[2];
-        if (from < 0 || to < 0 || other < 1 || other > tab.plugin->shelfCount || other == tab.shelfNumber) return;
-        if (!InRange(tab, tab.shelfNumber, from, 0) || !InRange(tab, other, to, 1) ||
-            !SettingsFileWritable(tab.plugin->settingsPath))
-            return;
-        bool moved = false;
-        const auto move = MoveIconToShelfEdit(tab.shelfNumber, from, other, to);
-        const auto keep = [&](SettingsLines& lines) { return moved = move(lines); };
-        if (EditIcons(tab, keep) != EditResult::Written || !moved) return;
-        // Both shelves' panels show the file at once, as a reload would;
-        // without the watch only this tab's own panel can.
-        if (tab.plugin->settingsWatch && tab.plugin->settingsWatch->Running())
-            tab.plugin->settingsWatch->ReloadNow();
-        else if (tab.panel)
-            tab.panel->Refresh(tab.iconSize, MaxWidthOf(tab), true);
-    }
+void TabCommands::TogglePlugins(ShelfTab& tab, int) {
+    PluginState& plugin = *tab.plugin;
+    plugin.togglePlugins = !plugin.togglePlugins;
+    tab.WriteSetting(change_label::kTogglePlugins, kToggleKey, plugin.togglePlugins);
+}
 
-    // The next shelf number gets the place beside this tab; the reload that
-    // follows creates its tab as a start would.
-    static void NewShelf(ShelfTab& tab, int) {
-        PluginState& plugin = *tab.plugin;
-        if (arrangingShelves || !plugin.journal || !tab.window) return;
-        ArrangingScope arranging;
-        RECT rect = {};
-        GetWindowRect(tab.window, &rect);
-        std::vector<TabPosition> others;
-        for (HWND window : TabWindows(plugin)) others.push_back(PositionOf(window));
-        const ShelfLengths lengths = ScaledLengths(kDefaultIconSize, tab.Dpi());
-        TabPosition placed = {};
-        if (!PlaceBeside(PositionOf(tab.window), WorkAreaOf(rect), others, lengths.Length(), lengths.thickness,
-                         lengths.spacing, placed)) {
-            ShowMessage(plugin, kNoRoom, tab.shelfNumber);
-            return;
-        }
-        unsigned long error = 0;
-        const EditResult result = DocumentOf(plugin).Change(
-            kNewShelfLabel,
-            [&placed](SettingsLines& lines) {
-                const int shelf = CountNumberedKeys(lines, ShelfXKeyOf) + 1;
-                // A shelf removed by hand may have left keys under the new
-                // number (its size, icons): the new shelf has none of them.
-                // Removing "shelf n of n" renumbers nothing.
-                RemoveShelfLines(lines, shelf, shelf);
-                return SetShelfPosition(lines, shelf, placed.x, placed.y);
-            },
-            &error);
-        if (result == EditResult::Failed) ShowErrorBox(plugin, error);
-        if (result == EditResult::Written && plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
-    }
+void TabCommands::ToggleGlueToEdge(ShelfTab& tab, int) {
+    tab.glueWindow = !tab.glueWindow;
+    tab.WriteSetting(change_label::kGlueToEdge, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
+}
 
-    // The shelves show the file as it is now, and then the user hears why
-    // nothing was removed. The reload may take this tab, so it is not
-    // touched after it.
-    static void ShelfGone(PluginState& plugin, int shelf) {
-        if (plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
-        ShowMessage(plugin, kShelfGone, shelf);
-    }
+void TabCommands::ToggleAllowTip(ShelfTab& tab, int) {
+    SetTooltip(tab, !tab.tooltip);
+    tab.WriteSetting(change_label::kTooltips, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
+}
 
-    // Asks first, then removes the shelf's keys and renumbers the shelves
-    // behind it in one rewrite. The tab goes, the tabs behind it take their
-    // new numbers, and the reload that follows finds them matching the file.
-    // The shelf removed is the one the tab shows, wherever a hand edit not
-    // yet shown has put it in the file; the rewrite looks for it again.
-    static void RemoveShelf(ShelfTab& tab, int) {
-        PluginState& plugin = *tab.plugin;
-        const int shelf = tab.shelfNumber;
-        if (arrangingShelves || !plugin.journal || !tab.window || plugin.shelfCount < 2) return;
-        ArrangingScope arranging;
-        const SettingsLines seen = SeenShelfLines(plugin, shelf);
-        std::string bytes;
-        bool missing = false;
-        if (!ReadSettingsBytes(plugin.settingsPath, bytes, missing)) {
-            ShowErrorBox(plugin, ERROR_READ_FAULT);
-            return;
-        }
-        const SettingsLines now = SplitLines(bytes);
-        const int found = ShelfNow(now, CountNumberedKeys(now, ShelfXKeyOf), shelf, seen);
-        if (!found) {
-            ShelfGone(plugin, shelf);
-            return;
-        }
-        const int icons = CountIconCommands(now, found);
-        char question[kLineSize];
-        FormatText(question, icons == 1 ? kRemoveQuestionOne : kRemoveQuestion, shelf, icons);
-        if (MessageBoxA(plugin.hostWindow, question, plugin.name,
-                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) != IDYES)
-            return;
-        unsigned long error = 0;
-        bool gone = false;
-        const EditResult result = DocumentOf(plugin).Change(
-            kRemoveShelfLabel,
-            [shelf, &seen, &gone](SettingsLines& lines) {
-                const int last = CountNumberedKeys(lines, ShelfXKeyOf);
-                const int removed = ShelfNow(lines, last, shelf, seen);
-                gone = removed == 0;
-                return last > 1 && RemoveShelfLines(lines, removed, last);
-            },
-            &error);
-        if (result == EditResult::Failed) ShowErrorBox(plugin, error);
-        if (gone) ShelfGone(plugin, shelf);
-        if (result != EditResult::Written) return;
-        // The record itself stays with the plugin's list until the reload,
-        // which runs once this tab's own work is done.
-        tab.Destroy();
-        --plugin.shelfCount;
-        for (HWND window : TabWindows(plugin))
-            SendMessageA(window, kTabShelfRemoved, static_cast<WPARAM>(shelf), reinterpret_cast<LPARAM>(currentBroadcast));
-        if (plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
-    }
+void TabCommands::ToggleDouble(ShelfTab& tab, int) {
+    PluginState& plugin = *tab.plugin;
+    plugin.doubleClick = !plugin.doubleClick;
+    tab.WriteSetting(change_label::kDoubleClick, kDoubleClickKey, plugin.doubleClick);
+}
 
-    // The host goes on handing the broadcast that removed the shelf to the
-    // tabs after it: under its new number, a tab would obey it a second time.
-    // It is ignored until the messages now waiting are done.
-    static void FollowRemovedShelf(ShelfTab& tab, int removed, const char* during) {
-        if (removed < 1 || tab.shelfNumber <= removed) return;
-        if (during) {
-            tab.ignoredBroadcast_ = during;
-            tab.ignoredText_ = during;
-            PostMessageA(tab.window, kTabBroadcastDone, 0, 0);
-        }
-        RenumberShelfHotKey(tab, tab.shelfNumber - 1);
-        tab.keptList_.usable = false;
-        if (tab.panel) tab.panel->Renumber(tab.shelfNumber);
-        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, tab.window, OBJID_CLIENT, CHILDID_SELF);
-    }
+void TabCommands::Redraw(ShelfTab& tab, int) {
+    Repaint(tab.window);
+    Repaint(PanelWindow(tab));
+}
 
-    // Puts back the file from before the last change made from the shelves,
-    // and the shelves show it as a reload would: tabs may come and go, this
-    // one among them, so nothing here touches the tab after the reload.
-    static void Undo(ShelfTab& tab, int) {
-        PluginState& plugin = *tab.plugin;
-        if (!plugin.journal) return;
-        const std::string label = plugin.journal->LastLabel();
-        unsigned long error = 0;
-        switch (plugin.journal->Undo(plugin.settingsPath, &error)) {
-            case UndoResult::Undone:
-                if (plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
-                return;
-            case UndoResult::Refused:
-                ShowUndoRefused(plugin, label);
-                return;
-            case UndoResult::Failed:
-                ShowErrorBox(plugin, error);
-                return;
-            case UndoResult::Nothing:
-                return;
-        }
-    }
+// The focus goes to one shelf: the command names it.
+void TabCommands::Focus(ShelfTab& tab, int) { tab.FocusShelf(GetForegroundWindow()); }
 
-    static void ShowTabMenu(ShelfTab& tab) {
-        PluginState& plugin = *tab.plugin;
-        plugin.tabMenu.Release();
-        const int shelf = tab.shelfNumber;
+void TabCommands::ExecuteIcon(ShelfTab& tab, int position) {
+    if (tab.panel) tab.panel->LaunchIcon(position);
+}
 
-        Menu* config = MakeMenu("Configuration");
-        AddItem(config, change_label::kAlwaysOnTop, command_word::kToggleAlwaysOnTop, shelf, tab.alwaysOnTop);
-        AddItem(config, change_label::kTogglePlugins, command_word::kTogglePlugins, 1, plugin.togglePlugins);
-        AddItem(config, change_label::kTransparency, command_word::kToggleTransparency, shelf, tab.transparent);
-        AddItem(config, change_label::kGlueToEdge, command_word::kToggleGlueToEdge, shelf, tab.glueWindow);
-        AddItem(config, change_label::kDrawBorders, command_word::kToggleBorder, 1, plugin.drawBorders);
-        AddItem(config, change_label::kMaxWidth, command_word::kToggleMaxWidth, shelf, MaxWidthOf(tab));
-        AddItem(config, change_label::kTooltips, command_word::kToggleAllowTip, shelf, tab.tooltip);
-        AddItem(config, change_label::kDoubleClick, command_word::kToggleDouble, 1, plugin.doubleClick);
-        AddItem(config, "Edit Settings", command_word::kEditSettings, 1, false);
+void TabCommands::DeleteIcon(ShelfTab& tab, int position) {
+    if (tab.panel) tab.panel->DeleteIcon(position);
+}
 
-        Menu* size = MakeMenu(change_label::kIconSize);
-        AddItem(size, "16 x 16", command_word::kSize16, shelf, tab.iconSize == 16);
-        AddItem(size, "32 x 32", command_word::kSize32, shelf, tab.iconSize == 32);
-        AddItem(size, "48 x 48", command_word::kSize48, shelf, tab.iconSize == 48);
-        AddItem(size, "64 x 64", command_word::kSize64, shelf, tab.iconSize == 64);
+void TabCommands::EditIcon(ShelfTab& tab, int position) {
+    if (tab.panel) tab.panel->EditIcon(position);
+}
 
-        plugin.tabMenu.Reset(MakeMenu(plugin.name));
-        Menu* main = plugin.tabMenu.Get();
-        MakeSubmenu(main, config, "Configuration");
-        MakeSubmenu(main, size, "Change Size");
-        AddUndoItem(main, plugin.journal, shelf);
-        AddItem(main, kNewShelfLabel, command_word::kNewShelf, shelf, false);
-        // The last shelf cannot go: an item without a command shows greyed.
-        if (plugin.shelfCount > 1)
-            AddItem(main, kRemoveShelfLabel, command_word::kRemoveShelf, shelf, false);
-        else
-            MakeMenuItem(main, kRemoveShelfLabel, "", false);
-        AddItem(main, "About", command_word::kAbout, 1, false);
-        ShowMenu(main);
-    }
+// A move is one rewrite of the file, remembered for Undo. A failure
+// leaves the file as it was and says so.
+EditResult TabCommands::EditIcons(ShelfTab& tab, const std::function<bool(SettingsLines& lines)>& edit) {
+    PluginState& plugin = *tab.plugin;
+    unsigned long error = 0;
+    const EditResult result = tab.Document().Change(kMoveLabel, edit, &error);
+    if (result == EditResult::Failed) ShowErrorBox(plugin, error);
+    return result;
+}
 
-    static void HandleReconfigure(ShelfTab& tab) {
-        tab.plugin->tabMenu.Release();
-        LoadStyle(*tab.style, "button");
-        Repaint(tab.window);
-        // A reconfigure takes every picture anew, as the user may have changed
-        // the files behind them.
-        if (tab.plugin->pictures) tab.plugin->pictures->ClearKept();
-        if (tab.panel) tab.panel->Reconfigure();
-    }
+// The icons are counted in the file as it is now, open panel or not, so
+// that a script can move them in a closed shelf too; the edit counts them
+// in the lines it edits. A move out of range writes nothing, not even the
+// shelf's position: where that would be written, the range is checked first.
+bool TabCommands::InRange(const ShelfTab& tab, int shelf, int position, int extra) {
+    if (!ShelfPositionMissing(tab.plugin->settingsPath, tab.shelfNumber)) return true;
+    int count = 0;
+    return CountIconsNow(tab.plugin->settingsPath, shelf, count) && position < count + extra;
+}
 
-    static void ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
-        if (wanted.transparent != tab.transparent || (change.alphaChanged && wanted.transparent))
-            SetTransparent(tab, wanted.transparent);
-        if (wanted.alwaysOnTop != tab.alwaysOnTop) SetAlwaysOnTop(tab, wanted.alwaysOnTop);
-        if (wanted.tooltip != tab.tooltip) SetTooltip(tab, wanted.tooltip);
-        // Gluing switched on takes effect at once, as it would at the next start.
-        const bool place = wanted.x != tab.x || wanted.y != tab.y || wanted.iconSize != tab.iconSize ||
-                           (wanted.glueWindow && !tab.glueWindow);
-        tab.glueWindow = wanted.glueWindow;
-        tab.iconSize = wanted.iconSize;
-        if (place) tab.PlaceAt(wanted.x, wanted.y);
-        if (change.bordersChanged) Repaint(tab.window);
-        if (!tab.panel) return;
-        const bool wide = MaxWidthOf(tab);
-        if (place || change.iconsChanged || wide != tab.panel->MaxWidth())
-            tab.panel->Refresh(tab.iconSize, wide, change.iconsChanged);
-        else if (change.bordersChanged)
-            Repaint(PanelWindow(tab));
-    }
+// @TuckrackIconMove <shelf> <from> <to>: the icon at from goes to to.
+// The panel takes the list from the lines written, without reading them again.
+void TabCommands::MoveIcon(ShelfTab& tab, const int* numbers) {
+    const int from = numbers[0], to = numbers[1];
+    const int shelf = tab.shelfNumber;
+    if (from < 0 || to < 0 || from == to || !InRange(tab, shelf, from > to ? from : to, 0)) return;
+    if (!SettingsFileWritable(tab.plugin->settingsPath)) return;
+    SettingsLines written;
+    bool moved = false;
+    const auto move = MoveIconEdit(shelf, from, to);
+    const auto keep = [&](SettingsLines& lines) {
+        if (!move(lines)) return false;
+        moved = true;
+        written = lines;
+        return true;
+    };
+    if (EditIcons(tab, keep) != EditResult::Written || !moved) return;
+    if (tab.panel) tab.panel->IconMoved(from, to, &written);
+}
 
-    static void HandleBroadcast(ShelfTab& tab, const char* text);
-};
+// @TuckrackIconMoveToShelf <shelf> <from> <otherShelf> <to>: the icon at
+// from goes to the other shelf at to, which may be its count (the end).
+void TabCommands::MoveIconToShelf(ShelfTab& tab, const int* numbers) {
+    const int from = numbers[0], other = numbers[1], to = numbers[2];
+    if (from < 0 || to < 0 || other < 1 || other > tab.ShelfCount() || other == tab.shelfNumber) return;
+    if (!InRange(tab, tab.shelfNumber, from, 0) || !InRange(tab, other, to, 1) ||
+        !SettingsFileWritable(tab.plugin->settingsPath))
+        return;
+    bool moved = false;
+    const auto move = MoveIconToShelfEdit(tab.shelfNumber, from, other, to);
+    const auto keep = [&](SettingsLines& lines) { return moved = move(lines); };
+    if (EditIcons(tab, keep) != EditResult::Written || !moved) return;
+    // Both shelves' panels show the file at once, as a reload would;
+    // without the watch only this tab's own panel can.
+    if (tab.plugin->settingsWatch && tab.plugin->settingsWatch->Running())
+        tab.plugin->settingsWatch->ReloadNow();
+    else if (tab.panel)
+        tab.panel->Refresh(tab.iconSize, tab.MaxWidth(), true);
+}
 
-namespace {
-
-// Every broadcast command the tabs obey, one row each: adding a command is
-// adding its row here and its handler to TabCommands above. The handler gets
-// the icon position for icon words, and 0 otherwise.
-const struct CommandRow {
-    const char* word;
-    Addressing addressing;
-    void (*handler)(ShelfTab& tab, int iconPosition);
-    // For IconNumbersWord: the count of whole numbers after the shelf, and
-    // the handler that takes them.
-    int numberCount = 0;
-    void (*numbersHandler)(ShelfTab& tab, const int* numbers) = nullptr;
-} kCommands[] = {
-    {command_word::kShowPlugins, Addressing::HostWord, TabCommands::ShowPlugins},
-    {command_word::kHidePlugins, Addressing::HostWord, TabCommands::HidePlugins},
-    {command_word::kAbout, Addressing::PluginWord, TabCommands::ShowAbout},
-    {command_word::kToggleTransparency, Addressing::PluginWord, TabCommands::ToggleTransparency},
-    {command_word::kToggleAlwaysOnTop, Addressing::PluginWord, TabCommands::ToggleAlwaysOnTop},
-    {command_word::kTogglePlugins, Addressing::PluginWord, TabCommands::TogglePlugins},
-    {command_word::kToggleGlueToEdge, Addressing::PluginWord, TabCommands::ToggleGlueToEdge},
-    {command_word::kToggleMaxWidth, Addressing::PluginWord, TabCommands::ToggleMaxWidth},
-    {command_word::kToggleAllowTip, Addressing::PluginWord, TabCommands::ToggleAllowTip},
-    {command_word::kToggleBorder, Addressing::PluginWord, TabCommands::ToggleBorder},
-    {command_word::kToggleDouble, Addressing::PluginWord, TabCommands::ToggleDouble},
-    {command_word::kRedraw, Addressing::PluginWord, TabCommands::Redraw},
-    {command_word::kSize16, Addressing::PluginWord, TabCommands::ResizeTo<16>},
-    {command_word::kSize32, Addressing::PluginWord, TabCommands::ResizeTo<32>},
-    {command_word::kSize48, Addressing::PluginWord, TabCommands::ResizeTo<48>},
-    {command_word::kSize64, Addressing::PluginWord, TabCommands::ResizeTo<64>},
-    {command_word::kEditSettings, Addressing::PluginWord, TabCommands::EditSettings},
-    {command_word::kFocus, Addressing::OneShelfWord, TabCommands::Focus},
-    {command_word::kNewShelf, Addressing::OneShelfWord, TabCommands::NewShelf},
-    {command_word::kRemoveShelf, Addressing::OneShelfWord, TabCommands::RemoveShelf},
-    {command_word::kIconExecute, Addressing::IconWord, TabCommands::ExecuteIcon},
-    {command_word::kIconDelete, Addressing::IconWord, TabCommands::DeleteIcon},
-    {command_word::kIconMove, Addressing::IconNumbersWord, nullptr, 2, TabCommands::MoveIcon},
-    {command_word::kIconMoveToShelf, Addressing::IconNumbersWord, nullptr, 3, TabCommands::MoveIconToShelf},
-    {command_word::kIconEdit, Addressing::IconWord, TabCommands::EditIcon},
-    {command_word::kUndo, Addressing::OnceWord, TabCommands::Undo},
-};
-
-}  // namespace
-
-void TabCommands::HandleBroadcast(ShelfTab& tab, const char* text) {
-    if (!text) return;
-    char word[kLineSize] = {};
-    char number[kLineSize] = {};
-    char rest[kLineSize] = {};
-    char* words[] = {word, number};
-    BBTokenize(text, words, 2, rest);
-    // However the host fills them, the buffers end within their size.
-    word[kLineSize - 1] = number[kLineSize - 1] = rest[kLineSize - 1] = '\0';
-
-    if (tab.ignoredBroadcast_ && text == tab.ignoredBroadcast_ && tab.ignoredText_ == text) return;
-    int shelf = LeadingNumber(number);
-    if (shelf != 0 && shelf != tab.shelfNumber) return;
-    const CommandRow* row = FindCommand(kCommands, word, tab.plugin->name);
-    if (!row) return;
-    if (row->addressing == Addressing::OneShelfWord && shelf != tab.shelfNumber) return;
-    if (row->addressing == Addressing::IconNumbersWord) {
-        int numbers[kMostCommandNumbers] = {};
-        int named = 0;
-        if (!WholeNumber(number, named) || named != tab.shelfNumber || row->numberCount > kMostCommandNumbers ||
-            !WholeNumbers(rest, numbers, row->numberCount))
-            return;
-        OwnSettingsWrites own(tab.plugin->settingsWatch);
-        row->numbersHandler(tab, numbers);
+// The next shelf number gets the place beside this tab; the reload that
+// follows creates its tab as a start would.
+void TabCommands::NewShelf(ShelfTab& tab, int) {
+    PluginState& plugin = *tab.plugin;
+    if (arrangingShelves || !plugin.journal || !tab.window) return;
+    ArrangingScope arranging;
+    RECT rect = {};
+    GetWindowRect(tab.window, &rect);
+    std::vector<TabPosition> others;
+    for (HWND window : TabWindows(plugin)) others.push_back(PositionOf(window));
+    const ShelfLengths lengths = ScaledLengths(kDefaultIconSize, tab.Dpi());
+    TabPosition placed = {};
+    if (!PlaceBeside(PositionOf(tab.window), WorkAreaOf(rect), others, lengths.Length(), lengths.thickness,
+                     lengths.spacing, placed)) {
+        ShowMessage(plugin, kNoRoom, tab.shelfNumber);
         return;
     }
-    if (row->addressing == Addressing::OnceWord && !CarriesOutOnce(number, rest, tab.shelfNumber)) return;
-    // A position that is missing or no whole number names no icon.
-    int position = 0;
-    if (row->addressing == Addressing::IconWord && !WholeNumber(rest, position)) return;
-    OwnSettingsWrites own(tab.plugin->settingsWatch);
-    BroadcastScope current(text);
-    row->handler(tab, position);
+    unsigned long error = 0;
+    const EditResult result = DocumentOf(plugin).Change(
+        kNewShelfLabel,
+        [&placed](SettingsLines& lines) {
+            const int shelf = CountNumberedKeys(lines, ShelfXKeyOf) + 1;
+            // A shelf removed by hand may have left keys under the new
+            // number (its size, icons): the new shelf has none of them.
+            // Removing "shelf n of n" renumbers nothing.
+            RemoveShelfLines(lines, shelf, shelf);
+            return SetShelfPosition(lines, shelf, placed.x, placed.y);
+        },
+        &error);
+    if (result == EditResult::Failed) ShowErrorBox(plugin, error);
+    if (result == EditResult::Written && plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
 }
 
-void ShowTabMenu(ShelfTab& tab) { TabCommands::ShowTabMenu(tab); }
-void HandleBroadcast(ShelfTab& tab, const char* text) { TabCommands::HandleBroadcast(tab, text); }
-void HandleReconfigure(ShelfTab& tab) { TabCommands::HandleReconfigure(tab); }
-void FollowRemovedShelf(ShelfTab& tab, int removed, const char* during) {
-    TabCommands::FollowRemovedShelf(tab, removed, during);
+// The shelves show the file as it is now, and then the user hears why
+// nothing was removed. The reload may take this tab, so it is not
+// touched after it.
+void TabCommands::ShelfGone(PluginState& plugin, int shelf) {
+    if (plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
+    ShowMessage(plugin, kShelfGone, shelf);
 }
-void ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
-    TabCommands::ApplyShelfSettings(tab, wanted, change);
+
+// Asks first, then removes the shelf's keys and renumbers the shelves
+// behind it in one rewrite. The tab goes, the tabs behind it take their
+// new numbers, and the reload that follows finds them matching the file.
+// The shelf removed is the one the tab shows, wherever a hand edit not
+// yet shown has put it in the file; the rewrite looks for it again.
+void TabCommands::RemoveShelf(ShelfTab& tab, int) {
+    PluginState& plugin = *tab.plugin;
+    const int shelf = tab.shelfNumber;
+    if (arrangingShelves || !plugin.journal || !tab.window || tab.ShelfCount() < 2) return;
+    ArrangingScope arranging;
+    const SettingsLines seen = SeenShelfLines(plugin, shelf);
+    std::string bytes;
+    bool missing = false;
+    if (!ReadSettingsBytes(plugin.settingsPath, bytes, missing)) {
+        ShowErrorBox(plugin, ERROR_READ_FAULT);
+        return;
+    }
+    const SettingsLines now = SplitLines(bytes);
+    const int found = ShelfNow(now, CountNumberedKeys(now, ShelfXKeyOf), shelf, seen);
+    if (!found) {
+        ShelfGone(plugin, shelf);
+        return;
+    }
+    const int icons = CountIconCommands(now, found);
+    char question[kLineSize];
+    FormatText(question, icons == 1 ? kRemoveQuestionOne : kRemoveQuestion, shelf, icons);
+    if (MessageBoxA(plugin.hostWindow, question, plugin.name,
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_SETFOREGROUND) != IDYES)
+        return;
+    unsigned long error = 0;
+    bool gone = false;
+    const EditResult result = DocumentOf(plugin).Change(
+        kRemoveShelfLabel,
+        [shelf, &seen, &gone](SettingsLines& lines) {
+            const int last = CountNumberedKeys(lines, ShelfXKeyOf);
+            const int removed = ShelfNow(lines, last, shelf, seen);
+            gone = removed == 0;
+            return last > 1 && RemoveShelfLines(lines, removed, last);
+        },
+        &error);
+    if (result == EditResult::Failed) ShowErrorBox(plugin, error);
+    if (gone) ShelfGone(plugin, shelf);
+    if (result != EditResult::Written) return;
+    // The owner renumbers the tabs behind it and keeps the record until the
+    // reload, which runs once this tab's own work is done.
+    if (ShelfOwner* owner = tab.Owner())
+        owner->ShelfRemoved(shelf);
+    else
+        tab.Destroy();
+    if (plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
+}
+
+// Puts back the file from before the last change made from the shelves,
+// and the shelves show it as a reload would: tabs may come and go, this
+// one among them, so nothing here touches the tab after the reload.
+void TabCommands::Undo(ShelfTab& tab, int) {
+    PluginState& plugin = *tab.plugin;
+    if (!plugin.journal) return;
+    const std::string label = plugin.journal->LastLabel();
+    unsigned long error = 0;
+    switch (plugin.journal->Undo(plugin.settingsPath, &error)) {
+        case UndoResult::Undone:
+            if (plugin.settingsWatch) plugin.settingsWatch->ReloadNow();
+            return;
+        case UndoResult::Refused:
+            ShowUndoRefused(plugin, label);
+            return;
+        case UndoResult::Failed:
+            ShowErrorBox(plugin, error);
+            return;
+        case UndoResult::Nothing:
+            return;
+    }
+}
+
+void TabCommands::Reconfigure(ShelfTab& tab) {
+    tab.plugin->tabMenu.Release();
+    LoadStyle(*tab.style, "button");
+    Repaint(tab.window);
+    // A reconfigure takes every picture anew, as the user may have changed
+    // the files behind them.
+    if (tab.plugin->pictures) tab.plugin->pictures->ClearKept();
+    if (tab.panel) tab.panel->Reconfigure();
+}
+
+void TabCommands::ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
+    if (wanted.transparent != tab.transparent || (change.alphaChanged && wanted.transparent))
+        SetTransparent(tab, wanted.transparent);
+    if (wanted.alwaysOnTop != tab.alwaysOnTop) SetAlwaysOnTop(tab, wanted.alwaysOnTop);
+    if (wanted.tooltip != tab.tooltip) SetTooltip(tab, wanted.tooltip);
+    // Gluing switched on takes effect at once, as it would at the next start.
+    const bool place = wanted.x != tab.x || wanted.y != tab.y || wanted.iconSize != tab.iconSize ||
+                       (wanted.glueWindow && !tab.glueWindow);
+    tab.glueWindow = wanted.glueWindow;
+    tab.iconSize = wanted.iconSize;
+    if (place) tab.PlaceAt(wanted.x, wanted.y);
+    if (change.bordersChanged) Repaint(tab.window);
+    if (!tab.panel) return;
+    const bool wide = tab.MaxWidth();
+    if (place || change.iconsChanged || wide != tab.panel->MaxWidth())
+        tab.panel->Refresh(tab.iconSize, wide, change.iconsChanged);
+    else if (change.bordersChanged)
+        Repaint(PanelWindow(tab));
 }

@@ -67,8 +67,18 @@ TEST_F(PluginStart, FreshStartWritesTheDefaultsAndShowsOneTab) {
     EXPECT_FALSE(exStyle & WS_EX_LAYERED) << "not transparent by default";
     EXPECT_EQ(GetParent(tab), nullptr);
     EXPECT_TRUE(bbhost::IsSticky(tab));
-    EXPECT_EQ(bbhost::RegisteredFor(HostReconfigure), std::vector<HWND>{tab});
-    EXPECT_EQ(bbhost::RegisteredFor(HostBroadcast), std::vector<HWND>{tab});
+    // One window of the plugin's hears the host for all shelves: a message-only one.
+    const std::vector<HWND> hearing = bbhost::RegisteredFor(HostBroadcast);
+    ASSERT_EQ(hearing.size(), 1u);
+    EXPECT_EQ(bbhost::RegisteredFor(HostReconfigure), hearing);
+    EXPECT_NE(hearing[0], tab);
+    char hearingClass[64] = {};
+    GetClassNameA(hearing[0], hearingClass, sizeof(hearingClass));
+    // Other programs on the desktop may have message-only windows of that class too.
+    bool messageOnly = false;
+    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, hearingClass, nullptr)) != nullptr;)
+        messageOnly = messageOnly || window == hearing[0];
+    EXPECT_TRUE(messageOnly);
 
     WNDCLASSA tabClass, panelClass;
     EXPECT_TRUE(GetClassInfoA(Module(), "Tuckrack", &tabClass));

@@ -376,10 +376,10 @@ TEST_F(TabCommands, TransparencyWithoutSupportStillFlipsAndWrites) {
     ASSERT_EQ(RegisterRecordClass<ShelfTab>(plugin.instance, plugin.name), 0u);
     StyleRecord style;
     ShelfTab tab;
-    ASSERT_EQ(tab.Create(plugin, style), 0);
+    ASSERT_EQ(tab.Create(plugin, style, 1), 0);
     ASSERT_NO_FATAL_FAILURE(SettlePaints({tab.Window()}));
     bbhost::ClearRecords();
-    HandleBroadcast(tab, "@TuckrackToggleTransparency 1");
+    ::TabCommands::ToggleTransparency(tab, 0);
     SendMessageA(tab.Window(), WM_NCRBUTTONUP, HTCAPTION, 0);
     Menu* shown = bbhost::LastShownMenu();
     ASSERT_NE(shown, nullptr);

@@ -186,7 +186,7 @@ protected:
     }
     ShelfTab& MakeTab() {
         tabs_.push_back(std::make_unique<ShelfTab>());
-        EXPECT_EQ(tabs_.back()->Create(plugin_, style_), 0);
+        EXPECT_EQ(tabs_.back()->Create(plugin_, style_, static_cast<int>(tabs_.size())), 0);
         return *tabs_.back();
     }
 
