@@ -2,7 +2,9 @@
 // icons are set against their floor, the least any launcher must do for the
 // same picture, measured in the same run at the same sizes; starting, deleting,
 // moving and dropping are measured at two sizes, so a cost that grows worse
-// than linearly shows.
+// than linearly shows. A broadcast that names one of 1000 shelves is set
+// against the same command with one shelf: it should cost what its shelf's
+// share does, not what every shelf's does.
 //
 // The program is itself named Blackbox.exe and links our stand-in host, so
 // the real DLL's imports bind to it. It drives the plugin only as the shell
@@ -46,6 +48,9 @@ constexpr int kStartIconsPerShelf = 20;
 constexpr int kDropFiles = 20;
 constexpr int kLongShelf = 1000;
 constexpr int kLongShelfRuns = 5;
+constexpr int kManyShelves = 1000;
+constexpr int kBroadcastRuns = 21;
+constexpr int kBroadcastsPerRun = 200;  // one broadcast is too short to time alone
 
 constexpr double kDeleteGoal = 3.0;     // times one atomic rewrite of the same change
 constexpr double kMoveGoal = 3.0;       // likewise
@@ -57,6 +62,7 @@ constexpr double kReopenGoal = 1.5;
 constexpr double kFirstShownGoal = 2.0;
 constexpr double kAllInGoal = 1.2;
 constexpr double kLargerGoal = 1.0;
+constexpr double kNamedBroadcastGoal = 2.0;  // times the same command with one shelf
 
 constexpr char kTabClass[] = "Tuckrack";
 constexpr char kPanelClass[] = "Tuckrack-Shelf";
@@ -910,6 +916,37 @@ Figures TimeStarts(Bench& bench, int shelves, const std::string& dll) {
     return Summarize(times);
 }
 
+// A redraw that names the last of `shelves` shelves, sent through the host
+// as a script sends it, in ms per broadcast. The repaints it asks for come
+// between the runs, untimed.
+Figures TimeNamedBroadcast(Bench& bench, int shelves, const std::string& dll) {
+    std::string text = GlobalKeys();
+    for (int shelf = 1; shelf <= shelves; ++shelf) text += ShelfKeys(shelf, 0, 40 + (shelf % 12) * 60, bench.icons, 0);
+    std::string folder = bench.folder + "broadcast" + std::to_string(shelves) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WriteFileText(folder + "Tuckrack.rc", text);
+    Plugin plugin;
+    std::string copy = folder + "Tuckrack.dll";
+    std::vector<double> times;
+    if (!CopyFileA(dll.c_str(), copy.c_str(), FALSE) || !plugin.Load(copy)) {
+        bench.Note("a copy of the DLL did not load for the broadcasts");
+        return Summarize(times);
+    }
+    if (plugin.Begin() != 0 || CountOurWindows(kTabClass) != static_cast<size_t>(shelves)) {
+        bench.Note("a start for the broadcasts did not make one tab per shelf");
+    } else {
+        const std::string command = "@TuckrackRedraw " + std::to_string(shelves);
+        for (int run = 0; run < kBroadcastRuns; ++run) {
+            PumpPending();
+            LONGLONG start = Now();
+            for (int n = 0; n < kBroadcastsPerRun; ++n) bbhost::Broadcast(command);
+            times.push_back(MsSince(start) / kBroadcastsPerRun);
+        }
+    }
+    plugin.Unload();
+    return Summarize(times);
+}
+
 const char* Verdict(double ratio, double goal) { return ratio <= goal ? "ok" : "over"; }
 
 void PrintGoal(const char* name, const Figures& measured, const Figures& floor, double goal) {
@@ -1074,6 +1111,8 @@ int main() {
 
     Figures start10 = TimeStarts(bench, kStartShelves, dll);
     Figures start5 = TimeStarts(bench, kStartShelves / 2, dll);
+    Figures namedOfMany = TimeNamedBroadcast(bench, kManyShelves, dll);
+    Figures namedOfOne = TimeNamedBroadcast(bench, 1, dll);
 
     Figures opening = Summarize(openings), floorOpening = Summarize(floorOpenings);
     Figures keptFloor = Summarize(keptFloors);
@@ -1104,6 +1143,7 @@ int main() {
     PrintGoal("delete (100 icons)", delete100, deleteFloor, kDeleteGoal);
     PrintGoal("move (100 icons)", move100, moveFloor, kMoveGoal);
     PrintGoal("drop (20 on 100)", drop100, dropFloor, kDropGoal);
+    PrintGoal("broadcast to 1 of 1000", namedOfMany, namedOfOne, kNamedBroadcastGoal);
     if (deleteLong.runs)
         printf("  %-20s %9.3f %9s %7s  at most %.0f ms  %s\n", "delete (1000 icons)", deleteLong.median, "-", "-",
                kLongDeleteMs, deleteLong.median <= kLongDeleteMs ? "ok" : "over");
@@ -1135,6 +1175,8 @@ int main() {
     PrintRow("  floor: one atomic rewrite", deleteFloor);
     PrintRow("  floor: the move's atomic rewrite", moveFloor);
     PrintRow("  floor: one rewrite, new icons", dropFloor);
+    PrintRow("broadcast naming shelf 1000 of 1000", namedOfMany);
+    PrintRow("  floor: the same with one shelf", namedOfOne);
     printf("\n");
     PrintGrowth("start", start10, start5);
     PrintGrowth("delete", delete100, delete50);

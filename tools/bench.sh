@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmark program and prints its figures: opening and repainting
-# a shelf against their floors, and the cost of starting, deleting, moving
-# and dropping. Runs on a virtual display when there is no display.
+# a shelf against their floors, a broadcast to one of 1000 shelves against
+# the same with one, and the cost of starting, deleting, moving and
+# dropping. Runs on a virtual display when there is no display.
 set -euo pipefail
 self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 cd "$(dirname "$self")/.."
