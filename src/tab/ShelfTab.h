@@ -101,11 +101,15 @@ private:
     LRESULT PressTab(HWND window, WPARAM wParam, LPARAM lParam);
     void ReleaseTab();
     void TakeDrop(HDROP drop);
-    void GlueRequest(HWND window, WINDOWPOS& request);
-    void ClampAndSave(HWND window);
     void FollowContrast();
     // What a screen reader asks, in TabAccessible.cpp.
     void AnswerAccessible(AccessibleQuery& query);
+    // Where the tab stands, in TabPlacement.cpp.
+    // The place the file holds becomes the tab's, shown on the nearest
+    // monitor when its own is absent, as the plugin is about to place it.
+    void TakeStoredPlace(int x, int y);
+    void GlueRequest(HWND window, WINDOWPOS& request);
+    void ClampAndSave(HWND window);
     void FollowDisplayChange();
     void FollowDpiChange(int dpi, const RECT* suggested);
     void SavePosition();
