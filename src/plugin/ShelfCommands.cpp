@@ -9,9 +9,10 @@
 #include "tab/TabCommands.h"
 
 // Every broadcast command the shelves obey, one row each: adding a command
-// is adding its word to CommandText.h, its row here and its handler to
-// TabCommands. The handler gets the icon position for icon words, and 0
-// otherwise.
+// is adding its word to CommandText.h and its row here, whose handler calls
+// the tab's method for a setting of the shelf, or a handler of TabCommands
+// for the icons and the shelves. The handler gets the icon position for icon
+// words, and 0 otherwise.
 struct CommandRow {
     const char* word;
     Addressing addressing;
@@ -30,22 +31,22 @@ namespace word = command_word;
 constexpr int kMostCommandNumbers = 3;
 
 const CommandRow kCommands[] = {
-    {word::kShowPlugins, Addressing::HostWord, TabCommands::ShowPlugins},
-    {word::kHidePlugins, Addressing::HostWord, TabCommands::HidePlugins},
+    {word::kShowPlugins, Addressing::HostWord, [](ShelfTab& tab, int) { tab.ShowWithPlugins(); }},
+    {word::kHidePlugins, Addressing::HostWord, [](ShelfTab& tab, int) { tab.HideWithPlugins(); }},
     {word::kAbout, Addressing::PluginWord, TabCommands::ShowAbout},
-    {word::kToggleTransparency, Addressing::PluginWord, TabCommands::ToggleTransparency},
-    {word::kToggleAlwaysOnTop, Addressing::PluginWord, TabCommands::ToggleAlwaysOnTop},
-    {word::kTogglePlugins, Addressing::PluginWord, TabCommands::TogglePlugins},
-    {word::kToggleGlueToEdge, Addressing::PluginWord, TabCommands::ToggleGlueToEdge},
-    {word::kToggleMaxWidth, Addressing::PluginWord, TabCommands::ToggleMaxWidth},
-    {word::kToggleAllowTip, Addressing::PluginWord, TabCommands::ToggleAllowTip},
-    {word::kToggleBorder, Addressing::PluginWord, TabCommands::ToggleBorder},
-    {word::kToggleDouble, Addressing::PluginWord, TabCommands::ToggleDouble},
-    {word::kRedraw, Addressing::PluginWord, TabCommands::Redraw},
-    {word::kSize16, Addressing::PluginWord, TabCommands::ResizeTo<16>},
-    {word::kSize32, Addressing::PluginWord, TabCommands::ResizeTo<32>},
-    {word::kSize48, Addressing::PluginWord, TabCommands::ResizeTo<48>},
-    {word::kSize64, Addressing::PluginWord, TabCommands::ResizeTo<64>},
+    {word::kToggleTransparency, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.ToggleTransparency(); }},
+    {word::kToggleAlwaysOnTop, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.ToggleAlwaysOnTop(); }},
+    {word::kTogglePlugins, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.TogglePlugins(); }},
+    {word::kToggleGlueToEdge, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.ToggleGlueToEdge(); }},
+    {word::kToggleMaxWidth, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.ToggleMaxWidth(); }},
+    {word::kToggleAllowTip, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.ToggleTooltips(); }},
+    {word::kToggleBorder, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.ToggleBorders(); }},
+    {word::kToggleDouble, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.ToggleDoubleClick(); }},
+    {word::kRedraw, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.Redraw(); }},
+    {word::kSize16, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.SetIconSize(16); }},
+    {word::kSize32, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.SetIconSize(32); }},
+    {word::kSize48, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.SetIconSize(48); }},
+    {word::kSize64, Addressing::PluginWord, [](ShelfTab& tab, int) { tab.SetIconSize(64); }},
     {word::kEditSettings, Addressing::PluginWord, TabCommands::EditSettings},
     {word::kFocus, Addressing::OneShelfWord, TabCommands::Focus},
     {word::kNewShelf, Addressing::OneShelfWord, TabCommands::NewShelf},

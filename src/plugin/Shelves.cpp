@@ -7,7 +7,6 @@
 #include "settings/SettingsText.h"
 #include "tab/ShelfHotKey.h"
 #include "tab/ShelfTab.h"
-#include "tab/TabCommands.h"
 
 namespace {
 
@@ -107,7 +106,7 @@ bool Shelves::Reload(const std::string& before, const std::string& after) {
     for (auto& tab : tabs_) {
         const int shelf = tab->ShelfNumber();
         change.iconsChanged = IconLinesOfShelf(before, shelf) != IconLinesOfShelf(after, shelf);
-        TabCommands::ApplyShelfSettings(*tab, ReadShelfSettingsFrom(plugin_.settingsPath, shelf), change);
+        tab->ApplySettings(ReadShelfSettingsFrom(plugin_.settingsPath, shelf), change);
     }
     AddShelves(count);
     // Once every shelf stands with its number, so that a key handed from one
@@ -130,7 +129,7 @@ void Shelves::Obey(const char* text) {
 }
 
 void Shelves::Reconfigure() {
-    for (auto& tab : tabs_) TabCommands::Reconfigure(*tab);
+    for (auto& tab : tabs_) tab->Reconfigure();
 }
 
 LRESULT Shelves::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

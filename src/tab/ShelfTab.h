@@ -15,10 +15,18 @@
 #include "tab/TabGeometry.h"
 
 struct PluginState;
+struct ShelfSettings;
 struct StyleRecord;
 class ShelfOwner;
 class ShelfPanel;
 struct AccessibleQuery;
+
+// What changed in the settings file besides the shelf's own keys.
+struct SettingsChange {
+    bool alphaChanged = false;
+    bool bordersChanged = false;
+    bool iconsChanged = false;  // the lines of this shelf's icons
+};
 
 class ShelfTab {
 public:
@@ -85,14 +93,48 @@ public:
     ShelfOwner* Owner() const { return owner_; }
     // The maxWidth key as the file holds it now.
     bool MaxWidth() const;
+    int IconSize() const { return iconSize; }
+    PluginState& Plugin() const { return *plugin; }
+    // Null while the panel is closed.
+    ShelfPanel* Panel() const { return panel.get(); }
+
+    // The commands that change a setting, in TabSettings.cpp. Each takes
+    // effect on the tab and its open panel and writes its key as one change
+    // under its label; the plugin-wide ones (borders, plugins, double click)
+    // are carried out by the tab that obeys the command.
+    void ToggleTransparency();
+    void ToggleAlwaysOnTop();
+    void ToggleMaxWidth();
+    void ToggleGlueToEdge();
+    void ToggleTooltips();
+    void ToggleBorders();
+    void TogglePlugins();
+    void ToggleDoubleClick();
+    void SetIconSize(int size);
+    // The host shows or hides its plugins: hiding follows the plugins toggle.
+    void ShowWithPlugins();
+    void HideWithPlugins();
+    void Redraw();
+    // The host's reconfigure: the style and every picture anew.
+    void Reconfigure();
+    // Brings a running shelf to the settings the file now holds, as the
+    // toggles and size commands do but without writing: only what differs is
+    // touched, and an open panel stays open with its icons loaded anew when
+    // they changed.
+    void ApplySettings(const ShelfSettings& wanted, const SettingsChange& change);
 
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    // The broadcast commands act on the tab's fields, and so does the hot key.
-    friend struct TabCommands;
+    // The hot keys act on the tabs' fields.
     friend struct ShelfHotKeys;
 
+    // In TabSettings.cpp.
+    HWND PanelWindow() const;
+    void SetTransparent(bool value);
+    void SetAlwaysOnTop(bool onTop);
+    void SetTooltip(bool value);
+    void SetShown(bool show);
     // The tab menu, in TabMenu.cpp.
     void ShowMenu();
     // In ShelfHotKey.cpp.

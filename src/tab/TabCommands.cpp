@@ -1,8 +1,6 @@
 #include "tab/TabCommands.h"
 
-#include "core/CommandText.h"
 #include "core/PluginState.h"
-#include "icons/IconSupply.h"
 #include "panel/ShelfPanel.h"
 #include "settings/ChangeJournal.h"
 #include "settings/IconEntries.h"
@@ -10,8 +8,6 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsWatch.h"
-#include "style/HighContrast.h"
-#include "style/Style.h"
 #include "tab/ShelfOwner.h"
 #include "tab/ShelfTab.h"
 
@@ -90,10 +86,6 @@ TabPosition PositionOf(HWND window) {
 constexpr char kUndoRefused[] =
     "\"%s\" cannot be undone: the settings file has changed since. Nothing was written.";
 
-void Repaint(HWND window) {
-    if (window) InvalidateRect(window, nullptr, FALSE);
-}
-
 void ShowUndoRefused(const PluginState& plugin, const std::string& label) {
     char text[kLineSize];
     FormatText(text, kUndoRefused, label.c_str());
@@ -102,79 +94,13 @@ void ShowUndoRefused(const PluginState& plugin, const std::string& label) {
 
 }  // namespace
 
-HWND TabCommands::PanelWindow(const ShelfTab& tab) { return tab.panel ? tab.panel->Window() : nullptr; }
-
-void TabCommands::SetTransparent(ShelfTab& tab, bool transparent) {
-    PluginState& plugin = *tab.plugin;
-    tab.transparent = transparent;
-    if (plugin.transparencySupported) {
-        BYTE alpha = ShownAlpha(plugin, tab.transparent);
-        SetTransparency(tab.window, alpha);
-        if (HWND panel = PanelWindow(tab)) SetTransparency(panel, alpha);
-    }
-    Repaint(tab.window);
-}
-
-void TabCommands::ToggleTransparency(ShelfTab& tab, int) {
-    SetTransparent(tab, !tab.transparent);
-    tab.WriteSetting(change_label::kTransparency, KeyText(kShelfTransparentKey, tab.shelfNumber), tab.transparent);
-}
-
-void TabCommands::SetAlwaysOnTop(ShelfTab& tab, bool onTop) {
-    tab.alwaysOnTop = onTop;
-    HWND order = tab.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
-    const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
-    SetWindowPos(tab.window, order, 0, 0, 0, 0, flags);
-    if (HWND panel = PanelWindow(tab)) SetWindowPos(panel, order, 0, 0, 0, 0, flags);
-}
-
-void TabCommands::ToggleAlwaysOnTop(ShelfTab& tab, int) {
-    SetAlwaysOnTop(tab, !tab.alwaysOnTop);
-    tab.WriteSetting(change_label::kAlwaysOnTop, KeyText(kShelfAlwaysOnTopKey, tab.shelfNumber), tab.alwaysOnTop);
-}
-
-void TabCommands::SetTooltip(ShelfTab& tab, bool tooltip) {
-    tab.tooltip = tooltip;
-    if (tab.panel) tab.panel->SetTooltipsActive(tab.tooltip);
-}
-
-void TabCommands::ToggleMaxWidth(ShelfTab& tab, int) {
-    bool wide = tab.MaxWidth();
-    tab.WriteSetting(change_label::kMaxWidth, KeyText(kShelfMaxWidthKey, tab.shelfNumber), !wide);
-    if (tab.panel) tab.panel->SetMaxWidth(tab.MaxWidth());
-}
-
-void TabCommands::ToggleBorder(ShelfTab& tab, int) {
-    PluginState& plugin = *tab.plugin;
-    plugin.drawBorders = !plugin.drawBorders;
-    tab.WriteSetting(change_label::kDrawBorders, kBorderKey, plugin.drawBorders);
-    char redrawAll[kLineSize];
-    FormatCommand(redrawAll, info::kName, command_word::kRedraw, 0);
-    SendMessageA(plugin.hostWindow, HostBroadcast, 0, reinterpret_cast<LPARAM>(redrawAll));
-}
-
-// The size already checked is no change: nothing is written. A new one
-// may move the tab as well; both are one change.
-void TabCommands::Resize(ShelfTab& tab, int size) {
-    if (size == tab.iconSize) return;
-    ChangeScope change(tab.plugin->journal, change_label::kIconSize);
-    tab.iconSize = size;
-    TabSize resized = ResizeTab(tab.width, tab.height, tab.Length());
-    tab.width = resized.width;
-    tab.height = resized.height;
-    SetWindowPos(tab.window, nullptr, 0, 0, tab.width, tab.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Repaint(tab.window);
-    if (tab.panel) tab.panel->SetIconSize(tab.iconSize);
-    tab.WriteSetting(change_label::kIconSize, KeyText(kShelfIconSizeKey, tab.shelfNumber), tab.iconSize);
-}
-
 // The editor gets the settings file as one argument, quoted when its path
 // holds blanks, so that it opens the file and not a piece of its path.
 void TabCommands::EditSettings(ShelfTab& tab, int) {
     char editor[kLineSize];
     CopyText(editor, ReadString(extensionsrcPath(nullptr), kEditorKey, kDefaultEditor));
     char argument[kLineSize];
-    const char* path = tab.plugin->settingsPath;
+    const char* path = tab.Plugin().settingsPath;
     if (strpbrk(path, " \t"))
         FormatText(argument, "\"%s\"", path);
     else
@@ -182,70 +108,27 @@ void TabCommands::EditSettings(ShelfTab& tab, int) {
     BBExecute(GetBBWnd(), "open", editor, argument, nullptr, SW_SHOWNORMAL, false);
 }
 
-void TabCommands::ShowWithPlugins(ShelfTab& tab, bool show) {
-    int command = show ? SW_SHOW : SW_HIDE;
-    ShowWindow(tab.window, command);
-    if (HWND panel = PanelWindow(tab)) ShowWindow(panel, command);
-    if (show) {
-        Repaint(tab.window);
-        Repaint(PanelWindow(tab));
-    }
-}
-
-void TabCommands::ShowAbout(ShelfTab& tab, int) { ShowAboutBox(*tab.plugin); }
-
-void TabCommands::ShowPlugins(ShelfTab& tab, int) { ShowWithPlugins(tab, true); }
-
-void TabCommands::HidePlugins(ShelfTab& tab, int) {
-    if (tab.plugin->togglePlugins) ShowWithPlugins(tab, false);
-}
-
-void TabCommands::TogglePlugins(ShelfTab& tab, int) {
-    PluginState& plugin = *tab.plugin;
-    plugin.togglePlugins = !plugin.togglePlugins;
-    tab.WriteSetting(change_label::kTogglePlugins, kToggleKey, plugin.togglePlugins);
-}
-
-void TabCommands::ToggleGlueToEdge(ShelfTab& tab, int) {
-    tab.glueWindow = !tab.glueWindow;
-    tab.WriteSetting(change_label::kGlueToEdge, KeyText(kShelfGlueWindowKey, tab.shelfNumber), tab.glueWindow);
-}
-
-void TabCommands::ToggleAllowTip(ShelfTab& tab, int) {
-    SetTooltip(tab, !tab.tooltip);
-    tab.WriteSetting(change_label::kTooltips, KeyText(kShelfTooltipKey, tab.shelfNumber), tab.tooltip);
-}
-
-void TabCommands::ToggleDouble(ShelfTab& tab, int) {
-    PluginState& plugin = *tab.plugin;
-    plugin.doubleClick = !plugin.doubleClick;
-    tab.WriteSetting(change_label::kDoubleClick, kDoubleClickKey, plugin.doubleClick);
-}
-
-void TabCommands::Redraw(ShelfTab& tab, int) {
-    Repaint(tab.window);
-    Repaint(PanelWindow(tab));
-}
+void TabCommands::ShowAbout(ShelfTab& tab, int) { ShowAboutBox(tab.Plugin()); }
 
 // The focus goes to one shelf: the command names it.
 void TabCommands::Focus(ShelfTab& tab, int) { tab.FocusShelf(GetForegroundWindow()); }
 
 void TabCommands::ExecuteIcon(ShelfTab& tab, int position) {
-    if (tab.panel) tab.panel->LaunchIcon(position);
+    if (tab.Panel()) tab.Panel()->LaunchIcon(position);
 }
 
 void TabCommands::DeleteIcon(ShelfTab& tab, int position) {
-    if (tab.panel) tab.panel->DeleteIcon(position);
+    if (tab.Panel()) tab.Panel()->DeleteIcon(position);
 }
 
 void TabCommands::EditIcon(ShelfTab& tab, int position) {
-    if (tab.panel) tab.panel->EditIcon(position);
+    if (tab.Panel()) tab.Panel()->EditIcon(position);
 }
 
 // A move is one rewrite of the file, remembered for Undo. A failure
 // leaves the file as it was and says so.
 EditResult TabCommands::EditIcons(ShelfTab& tab, const std::function<bool(SettingsLines& lines)>& edit) {
-    PluginState& plugin = *tab.plugin;
+    PluginState& plugin = tab.Plugin();
     unsigned long error = 0;
     const EditResult result = tab.Document().Change(kMoveLabel, edit, &error);
     if (result == EditResult::Failed) ShowErrorBox(plugin, error);
@@ -257,18 +140,18 @@ EditResult TabCommands::EditIcons(ShelfTab& tab, const std::function<bool(Settin
 // in the lines it edits. A move out of range writes nothing, not even the
 // shelf's position: where that would be written, the range is checked first.
 bool TabCommands::InRange(const ShelfTab& tab, int shelf, int position, int extra) {
-    if (!ShelfPositionMissing(tab.plugin->settingsPath, tab.shelfNumber)) return true;
+    if (!ShelfPositionMissing(tab.Plugin().settingsPath, tab.ShelfNumber())) return true;
     int count = 0;
-    return CountIconsNow(tab.plugin->settingsPath, shelf, count) && position < count + extra;
+    return CountIconsNow(tab.Plugin().settingsPath, shelf, count) && position < count + extra;
 }
 
 // @TuckrackIconMove <shelf> <from> <to>: the icon at from goes to to.
 // The panel takes the list from the lines written, without reading them again.
 void TabCommands::MoveIcon(ShelfTab& tab, const int* numbers) {
     const int from = numbers[0], to = numbers[1];
-    const int shelf = tab.shelfNumber;
+    const int shelf = tab.ShelfNumber();
     if (from < 0 || to < 0 || from == to || !InRange(tab, shelf, from > to ? from : to, 0)) return;
-    if (!SettingsFileWritable(tab.plugin->settingsPath)) return;
+    if (!SettingsFileWritable(tab.Plugin().settingsPath)) return;
     SettingsLines written;
     bool moved = false;
     const auto move = MoveIconEdit(shelf, from, to);
@@ -279,44 +162,44 @@ void TabCommands::MoveIcon(ShelfTab& tab, const int* numbers) {
         return true;
     };
     if (EditIcons(tab, keep) != EditResult::Written || !moved) return;
-    if (tab.panel) tab.panel->IconMoved(from, to, &written);
+    if (tab.Panel()) tab.Panel()->IconMoved(from, to, &written);
 }
 
 // @TuckrackIconMoveToShelf <shelf> <from> <otherShelf> <to>: the icon at
 // from goes to the other shelf at to, which may be its count (the end).
 void TabCommands::MoveIconToShelf(ShelfTab& tab, const int* numbers) {
     const int from = numbers[0], other = numbers[1], to = numbers[2];
-    if (from < 0 || to < 0 || other < 1 || other > tab.ShelfCount() || other == tab.shelfNumber) return;
-    if (!InRange(tab, tab.shelfNumber, from, 0) || !InRange(tab, other, to, 1) ||
-        !SettingsFileWritable(tab.plugin->settingsPath))
+    if (from < 0 || to < 0 || other < 1 || other > tab.ShelfCount() || other == tab.ShelfNumber()) return;
+    if (!InRange(tab, tab.ShelfNumber(), from, 0) || !InRange(tab, other, to, 1) ||
+        !SettingsFileWritable(tab.Plugin().settingsPath))
         return;
     bool moved = false;
-    const auto move = MoveIconToShelfEdit(tab.shelfNumber, from, other, to);
+    const auto move = MoveIconToShelfEdit(tab.ShelfNumber(), from, other, to);
     const auto keep = [&](SettingsLines& lines) { return moved = move(lines); };
     if (EditIcons(tab, keep) != EditResult::Written || !moved) return;
     // Both shelves' panels show the file at once, as a reload would;
     // without the watch only this tab's own panel can.
-    if (tab.plugin->settingsWatch && tab.plugin->settingsWatch->Running())
-        tab.plugin->settingsWatch->ReloadNow();
-    else if (tab.panel)
-        tab.panel->Refresh(tab.iconSize, tab.MaxWidth(), true);
+    if (tab.Plugin().settingsWatch && tab.Plugin().settingsWatch->Running())
+        tab.Plugin().settingsWatch->ReloadNow();
+    else if (tab.Panel())
+        tab.Panel()->Refresh(tab.IconSize(), tab.MaxWidth(), true);
 }
 
 // The next shelf number gets the place beside this tab; the reload that
 // follows creates its tab as a start would.
 void TabCommands::NewShelf(ShelfTab& tab, int) {
-    PluginState& plugin = *tab.plugin;
-    if (arrangingShelves || !plugin.journal || !tab.window) return;
+    PluginState& plugin = tab.Plugin();
+    if (arrangingShelves || !plugin.journal || !tab.Window()) return;
     ArrangingScope arranging;
     RECT rect = {};
-    GetWindowRect(tab.window, &rect);
+    GetWindowRect(tab.Window(), &rect);
     std::vector<TabPosition> others;
     for (HWND window : TabWindows(plugin)) others.push_back(PositionOf(window));
     const ShelfLengths lengths = ScaledLengths(kDefaultIconSize, tab.Dpi());
     TabPosition placed = {};
-    if (!PlaceBeside(PositionOf(tab.window), WorkAreaOf(rect), others, lengths.Length(), lengths.thickness,
+    if (!PlaceBeside(PositionOf(tab.Window()), WorkAreaOf(rect), others, lengths.Length(), lengths.thickness,
                      lengths.spacing, placed)) {
-        ShowMessage(plugin, kNoRoom, tab.shelfNumber);
+        ShowMessage(plugin, kNoRoom, tab.ShelfNumber());
         return;
     }
     unsigned long error = 0;
@@ -349,9 +232,9 @@ void TabCommands::ShelfGone(PluginState& plugin, int shelf) {
 // The shelf removed is the one the tab shows, wherever a hand edit not
 // yet shown has put it in the file; the rewrite looks for it again.
 void TabCommands::RemoveShelf(ShelfTab& tab, int) {
-    PluginState& plugin = *tab.plugin;
-    const int shelf = tab.shelfNumber;
-    if (arrangingShelves || !plugin.journal || !tab.window || tab.ShelfCount() < 2) return;
+    PluginState& plugin = tab.Plugin();
+    const int shelf = tab.ShelfNumber();
+    if (arrangingShelves || !plugin.journal || !tab.Window() || tab.ShelfCount() < 2) return;
     ArrangingScope arranging;
     const SettingsLines seen = SeenShelfLines(plugin, shelf);
     std::string bytes;
@@ -399,7 +282,7 @@ void TabCommands::RemoveShelf(ShelfTab& tab, int) {
 // and the shelves show it as a reload would: tabs may come and go, this
 // one among them, so nothing here touches the tab after the reload.
 void TabCommands::Undo(ShelfTab& tab, int) {
-    PluginState& plugin = *tab.plugin;
+    PluginState& plugin = tab.Plugin();
     if (!plugin.journal) return;
     const std::string label = plugin.journal->LastLabel();
     unsigned long error = 0;
@@ -418,32 +301,3 @@ void TabCommands::Undo(ShelfTab& tab, int) {
     }
 }
 
-void TabCommands::Reconfigure(ShelfTab& tab) {
-    tab.plugin->tabMenu.Release();
-    LoadStyle(*tab.style, "button");
-    Repaint(tab.window);
-    // A reconfigure takes every picture anew, as the user may have changed
-    // the files behind them.
-    if (tab.plugin->pictures) tab.plugin->pictures->ClearKept();
-    if (tab.panel) tab.panel->Reconfigure();
-}
-
-void TabCommands::ApplyShelfSettings(ShelfTab& tab, const ShelfSettings& wanted, const SettingsChange& change) {
-    if (wanted.transparent != tab.transparent || (change.alphaChanged && wanted.transparent))
-        SetTransparent(tab, wanted.transparent);
-    if (wanted.alwaysOnTop != tab.alwaysOnTop) SetAlwaysOnTop(tab, wanted.alwaysOnTop);
-    if (wanted.tooltip != tab.tooltip) SetTooltip(tab, wanted.tooltip);
-    // Gluing switched on takes effect at once, as it would at the next start.
-    const bool place = wanted.x != tab.x || wanted.y != tab.y || wanted.iconSize != tab.iconSize ||
-                       (wanted.glueWindow && !tab.glueWindow);
-    tab.glueWindow = wanted.glueWindow;
-    tab.iconSize = wanted.iconSize;
-    if (place) tab.PlaceAt(wanted.x, wanted.y);
-    if (change.bordersChanged) Repaint(tab.window);
-    if (!tab.panel) return;
-    const bool wide = tab.MaxWidth();
-    if (place || change.iconsChanged || wide != tab.panel->MaxWidth())
-        tab.panel->Refresh(tab.iconSize, wide, change.iconsChanged);
-    else if (change.bordersChanged)
-        Repaint(PanelWindow(tab));
-}

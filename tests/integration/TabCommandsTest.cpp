@@ -6,7 +6,6 @@
 #include "core/WindowClass.h"
 #include "style/Style.h"
 #include "tab/ShelfTab.h"
-#include "tab/TabCommands.h"
 
 namespace {
 
@@ -379,7 +378,7 @@ TEST_F(TabCommands, TransparencyWithoutSupportStillFlipsAndWrites) {
     ASSERT_EQ(tab.Create(plugin, style, 1), 0);
     ASSERT_NO_FATAL_FAILURE(SettlePaints({tab.Window()}));
     bbhost::ClearRecords();
-    ::TabCommands::ToggleTransparency(tab, 0);
+    tab.ToggleTransparency();
     SendMessageA(tab.Window(), WM_NCRBUTTONUP, HTCAPTION, 0);
     Menu* shown = bbhost::LastShownMenu();
     ASSERT_NE(shown, nullptr);
